@@ -1,0 +1,69 @@
+// Console services: the text screen, keyboard, waits, clock, directory
+// listing, outside programs, memory figures, printer and the program's end.
+// Every failure raises RuntimeError.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace duvo {
+
+// What follows a written text.
+enum class End {
+  Newline,   // next line; on the window's last row the window scrolls up
+  None,      // the cursor stays after the text
+  NextZone,  // the cursor moves to the next print zone (column 1 + 14k)
+};
+
+void WriteText(std::string_view text, End end = End::Newline);
+// A blank or "-", the digits, one blank. Whole values keep all their digits;
+// others show up to 7 significant digits.
+void WriteNumber(double value, End end = End::None);
+void MoveCursor(int row, int column);
+void SetColors(int foreground);
+void SetColors(int foreground, int background);
+void ClearScreen();
+
+// key 1..10 = F1..F10, 30 = F11, 31 = F12. Keeps 15 characters.
+void SetSoftKey(int key, std::string_view text);
+void ShowSoftKeyLine(bool on);
+
+// Line input with the parse rules of a BASIC INPUT: leading blanks and tabs
+// and trailing blanks removed, a leading double quote takes the text up to
+// the next one, a comma outside quotes or text after a closing quote gives
+// "Redo from start" and asks again.
+std::string ReadLine(std::string_view prompt, bool question);
+
+// "" when no key waits; one character; or character 0 and the scan code.
+// Consumes the key it returns.
+std::string PollKey();
+
+// Waits n seconds or until a new key press (Shift, Ctrl and Alt too); 0
+// waits for a key only. The key stays in the buffer.
+void WaitSeconds(double seconds);
+
+std::string CurrentTime();  // "hh:mm:ss", seconds rounded
+std::string CurrentDate();  // "mm-dd-yyyy"
+
+// The current folder, the matching entries four to a row, the free bytes.
+// A pattern that matches nothing writes "File not found".
+void ListDirectory(std::string_view pattern);
+
+// Runs an outside program directly (no shell), the first word being the
+// program, and waits for it. The words joined by blanks may hold at most 124
+// characters. The emulator's name "BRMSX.EXE" stands for the DUVO_EMULATOR
+// setting when it is set. "Bad command or file name" when it cannot be found.
+void RunProgram(const std::vector<std::string>& command);
+
+// -1: the memory the system has available plus the heap's free space;
+// any other kind: the heap's free space. Capped at 2^31 - 1.
+double FreeMemory(int kind);
+
+// The line and CR LF to the printer (DUVO_PRINTER).
+void WritePrinterLine(std::string_view text);
+
+// Ends the program with this status (closes what is open).
+[[noreturn]] void EndProgram(int exit_status = 0, std::string error_text = {});
+
+}  // namespace duvo

@@ -1,0 +1,36 @@
+// Graphics and sound services: screen modes, lines and boxes, the 256-colour
+// palette and frame buffer, speaker tones, time of day and random numbers.
+#pragma once
+
+namespace duvo {
+
+// Modes 0, 8, 9, 12, 13. Another mode clears the screen and loads the
+// standard palette; the mode already in force changes nothing.
+void SetScreenMode(int mode);
+
+// kind 0 = line, 1 = box outline, 2 = filled box; both corners included,
+// coordinates rounded to whole numbers, everything clipped to the screen.
+void DrawLine(double x1, double y1, double x2, double y2, int colour, int kind);
+
+// frequency 0 (silence) or 37..32767 Hz; duration in clock ticks of
+// 1/18.2065 s, 0 silences the speaker and empties the queue. Waits for the
+// tone before it, starts its own and returns at once.
+void PlayTone(double frequency_hz, double duration_ticks);
+
+// Waits for a playing tone, then sounds the console bell.
+void Beep();
+
+// Time of day in seconds with hundredths, as a 4-byte real.
+float SecondsSinceMidnight();
+void SeedRandom(double value);
+// The next pseudo-random r, 0 <= r < 1, a multiple of 2^-24.
+float RandomNumber();
+
+// Palette entry index 0..255 gets three 6-bit components 0..63.
+void SetDacColor(int index, int red, int green, int blue);
+// The byte colour at x + 320 y of the 320x200 frame buffer (mode 13).
+void StorePixel(int x, int y, int colour);
+
+inline constexpr double kTicksPerSecond = 18.2065;
+
+}  // namespace duvo

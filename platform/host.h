@@ -1,0 +1,82 @@
+// The small interface between the machine's services and the outside world.
+// A host shows the screen, delivers input, keeps time and feeds the speaker;
+// everything else (when to present, how a wait ends, what a soft key types)
+// belongs to the services and is written once for all hosts.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace duvo {
+
+struct Screen;
+
+inline constexpr double kForever = std::numeric_limits<double>::infinity();
+
+struct InputEvent {
+  enum class Kind {
+    Key,       // a key press: character and scan code as the PC BIOS gives them
+    Modifier,  // Shift, Ctrl or Alt pressed alone
+    Close,     // the user closed the window or the page
+  };
+  Kind kind = Kind::Key;
+  std::uint8_t character = 0;  // PC character code; 0 for an extended key
+  std::uint8_t scan_code = 0;  // PC keyboard scan code (set 1)
+};
+
+// A stretch of the speaker's output on the host clock.
+struct Tone {
+  double start_seconds = 0;
+  double end_seconds = 0;
+  int frequency_hz = 0;  // 0 is silence
+  bool bell = false;     // the console bell (character 7) rather than a PlayTone
+};
+
+struct LocalTime {
+  int year = 2000, month = 1, day = 1;
+  int hour = 0, minute = 0, second = 0, hundredths = 0;
+};
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // Show the screen as it is now. Called before every wait when the screen
+  // changed; a host may show it later, at its own refresh.
+  virtual void present(const Screen& screen) = 0;
+
+  // The next input event no later than deadline_seconds (host clock), or
+  // nothing once the deadline has passed. May return nothing early; callers
+  // loop until their own deadline.
+  virtual std::optional<InputEvent> waitForInput(double deadline_seconds) = 0;
+
+  // Seconds on the host's monotonic clock (virtual in the headless host).
+  virtual double now() = 0;
+
+  // What the speaker plays from now on: the queued tones in order, on the
+  // host clock. Replaces any timeline given before.
+  virtual void speaker(const std::vector<Tone>& timeline) = 0;
+
+  // The local date and time of day.
+  virtual LocalTime wallClock() = 0;
+
+  // Run an outside program with these arguments (the first is the program)
+  // and wait for it. Nothing when it cannot be started. The default starts it
+  // directly, without a shell, and blocks.
+  virtual std::optional<int> runProgram(const std::vector<std::string>& arguments);
+
+  // Send one line (CR LF added here) to the printer. The default appends to
+  // the device or file named by DUVO_PRINTER; throws RuntimeError on failure.
+  virtual void printLine(const std::string& line);
+
+  // The program has ended with this status; give the display back.
+  virtual void finish(int exit_status, const std::string& error_text) {
+    (void)exit_status;
+    (void)error_text;
+  }
+};
+
+}  // namespace duvo

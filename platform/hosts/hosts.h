@@ -1,0 +1,43 @@
+// The hosts that can run the machine, and the program's start from the
+// command line. Nothing here names the libraries behind the hosts.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/host.h"
+
+namespace duvo {
+
+struct WindowOptions {
+  int scale = 0;  // 0: fit the desktop
+  bool fullscreen = false;
+  bool mute = false;
+  std::string record_audio_path;  // WAV file of what the speaker plays, or empty
+};
+
+// Nothing when no display (or no window system) is available.
+std::unique_ptr<Host> MakeWindowHost(const WindowOptions& options);
+
+// Nothing when standard input and output are not a terminal.
+std::unique_ptr<Host> MakeTerminalHost(const WindowOptions& options);
+
+struct HeadlessOptions {
+  std::optional<LocalTime> start_time;  // wall clock at virtual time 0; default: the real local time
+  std::string record_audio_path;
+  std::string script_name = "script";  // used in messages about the script
+};
+
+// A host with no display and a virtual clock, driven by a script (one command
+// a line: wait S, key NAME, type TEXT, screenshot FILE, text FILE). Throws
+// std::invalid_argument naming the line of the first command it refuses.
+std::unique_ptr<Host> MakeHeadlessHost(const std::string& script_text,
+                                       const HeadlessOptions& options);
+
+// Parses the command line, chooses a host and runs program on it. Returns the
+// process's exit status.
+int Launch(int argc, char** argv, const std::function<void()>& program);
+
+}  // namespace duvo

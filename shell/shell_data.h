@@ -1,0 +1,18 @@
+// The strings the shell shares across the whole run.
+#pragma once
+
+#include <string>
+
+namespace duvo {
+
+inline const std::string VersionText = "0.29";
+inline std::string TypedName;    // the raw answer to the name question
+inline std::string UserName;     // TypedName, or "Anonymous User"
+inline std::string CommandWord;  // the line read at each prompt
+inline std::string RomName;      // the line read by the launcher
+
+// The maker's contact addresses, shown in the About panel and on the farewell screen.
+inline constexpr const char* kMakerEmail = "duvo@duvo.invalid";
+inline constexpr const char* kMakerWeb = "https://duvo.invalid/";
+
+}  // namespace duvo
