@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds Duvo and runs every test: the unit and flow tests (ctest, with the
+# terminal tests in tmux), then the web page in a headless browser.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+"$top/tools/install-deps.sh" --web
+jobs=$(nproc)
+
+cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$top/build" -j"$jobs"
+ctest --test-dir "$top/build" --output-on-failure -j"$jobs"
+
+"$top/tests/web/run.sh"
