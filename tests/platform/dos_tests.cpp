@@ -1,0 +1,113 @@
+// Outside programs, the printer and the memory figures.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/errors.h"
+#include "tests/platform/fake_host.h"
+#include "tests/platform/scoped_setup.h"
+
+namespace duvo::testing {
+namespace {
+
+class RunProgramTest : public MachineTest {
+ protected:
+  // A program that writes its arguments, one a line, to the record file.
+  std::filesystem::path WriteRecorder(const std::filesystem::path& name) {
+    std::filesystem::path path = folder.path() / name;
+    std::filesystem::create_directories(path.parent_path());
+    folder.write(path,
+                 "#!/bin/sh\nfor argument in \"$@\"; do printf '%s\\n' \"$argument\"; done > '" +
+                     record().string() + "'\n");
+    chmod(path.c_str(), 0755);
+    return path;
+  }
+  std::filesystem::path record() const { return folder.path() / "record.txt"; }
+
+  CurrentTemporaryFolder folder;
+};
+
+TEST_F(RunProgramTest, NameArrivesAsOneArgumentThatNoShellReads) {
+  ScopedSetting emulator("DUVO_EMULATOR", WriteRecorder("recorder").string() + " --cart");
+  const std::string name = "my game; $(touch injected) `touch injected2` | touch x.rom";
+  RunProgram({"BRMSX.EXE", name});
+  EXPECT_EQ(FileContents(record()), "--cart\n" + name + "\n");
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "injected"));
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "injected2"));
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "x.rom"));
+  EXPECT_EQ(Row(1), "");
+}
+
+TEST_F(RunProgramTest, SettingGroupsQuotedWords) {
+  std::string recorder = WriteRecorder("my emu/recorder").string();
+  ScopedSetting emulator("DUVO_EMULATOR", "\"" + recorder + "\"  -a \"b c\"");
+  RunProgram({"BRMSX.EXE", "game.rom"});
+  EXPECT_EQ(FileContents(record()), "-a\nb c\ngame.rom\n");
+}
+
+TEST_F(RunProgramTest, DefaultEmulatorIsTheOneInTheCurrentFolder) {
+  ScopedSetting emulator("DUVO_EMULATOR", std::nullopt);
+  WriteRecorder("BRMSX.EXE");
+  RunProgram({"BRMSX.EXE", "game.rom"});
+  EXPECT_EQ(FileContents(record()), "game.rom\n");
+
+  RunProgram({"BRMSX.EXE", ""});  // an empty name is no argument
+  EXPECT_EQ(FileContents(record()), "");
+}
+
+TEST_F(RunProgramTest, ProgramThatCannotStartSaysSoAndReturns) {
+  ScopedSetting emulator("DUVO_EMULATOR", (folder.path() / "absent").string());
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"BRMSX.EXE", "game.rom"}, {"no-such-program-anywhere"}}) {
+    AttachHost(host);
+    EXPECT_NO_THROW(RunProgram(command)) << command[0];
+    EXPECT_EQ(Row(1), "Bad command or file name") << command[0];
+  }
+}
+
+TEST_F(RunProgramTest, CommandLineHoldsAtMost124Characters) {
+  ScopedSetting emulator("DUVO_EMULATOR", WriteRecorder("recorder").string());
+  RunProgram({"BRMSX.EXE", std::string(114, 'n')});
+  EXPECT_EQ(FileContents(record()), std::string(114, 'n') + "\n");
+  std::filesystem::remove(record());
+  EXPECT_THROW(RunProgram({"BRMSX.EXE", std::string(115, 'n')}), RuntimeError);
+  EXPECT_FALSE(std::filesystem::exists(record()));
+}
+
+class PrinterTest : public MachineTest {
+ protected:
+  CurrentTemporaryFolder folder;
+};
+
+TEST_F(PrinterTest, LinesAreAppendedWithCarriageReturnAndLineFeed) {
+  folder.write("printer.txt", "old\n");
+  ScopedSetting printer("DUVO_PRINTER", (folder.path() / "printer.txt").string());
+  WritePrinterLine("first");
+  WritePrinterLine("");
+  WritePrinterLine("second");
+  EXPECT_EQ(FileContents(folder.path() / "printer.txt"), "old\nfirst\r\n\r\nsecond\r\n");
+}
+
+TEST_F(PrinterTest, PrinterThatCannotBeWrittenRaises) {
+  for (const std::string& path : {std::string("/nonexistent-folder/printer"),
+                                  std::string("/dev/full"), folder.path().string()}) {
+    ScopedSetting printer("DUVO_PRINTER", path);
+    EXPECT_THROW(WritePrinterLine("text"), RuntimeError) << path;
+  }
+}
+
+TEST(FreeMemory, FiguresAreWholeBytesWithinThirtyTwoBits) {
+  double heap = FreeMemory(1), total = FreeMemory(-1);
+  EXPECT_GT(heap, 0);
+  EXPECT_LT(heap, total);  // the system's available memory comes on top
+  EXPECT_LE(total, 2147483647.0);
+  EXPECT_EQ(heap, std::floor(heap));
+  EXPECT_EQ(total, std::floor(total));
+}
+
+}  // namespace
+}  // namespace duvo::testing
