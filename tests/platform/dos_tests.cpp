@@ -102,7 +102,9 @@ TEST_F(PrinterTest, PrinterThatCannotBeWrittenRaises) {
 
 TEST(FreeMemory, FiguresAreWholeBytesWithinThirtyTwoBits) {
   double heap = FreeMemory(1), total = FreeMemory(-1);
-  EXPECT_GT(heap, 0);
+#ifndef __SANITIZE_ADDRESS__
+  EXPECT_GT(heap, 0);  // the address sanitizer's allocator reports no heap figures
+#endif
   EXPECT_LT(heap, total);  // the system's available memory comes on top
   EXPECT_LE(total, 2147483647.0);
   EXPECT_EQ(heap, std::floor(heap));
