@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config clang
   libsdl2-dev libpng-dev libncurses-dev libchafa-dev zlib1g-dev
-  console-setup-linux
+  console-setup-linux python3
   libgtest-dev libgmock-dev libgif-dev libbenchmark-dev
   xvfb xauth tmux
 )

@@ -1,0 +1,65 @@
+// A screen in its power-on state for each test, and ways to look at it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/fonts.h"
+#include "platform/machine_state.h"
+#include "platform/screen.h"
+
+namespace duvo::testing {
+
+class ScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetKeyboard();
+    ResetScreen();
+  }
+
+  static const Screen& screen() { return CurrentScreen(); }
+
+  // The characters of a row as they are stored (code page 437).
+  static std::string RowText(int row) {
+    std::string text;
+    for (int column = 1; column <= screen().columns; ++column) {
+      text += static_cast<char>(screen().cell(row, column).character);
+    }
+    return text;
+  }
+
+  // The characters from column on, count of them.
+  static std::string TextAt(int row, int column, int count) {
+    return RowText(row).substr(static_cast<std::size_t>(column - 1),
+                               static_cast<std::size_t>(count));
+  }
+
+  // Whether the cell's pixels show character in foreground on background.
+  static ::testing::AssertionResult CellShows(int row, int column, std::uint8_t character,
+                                              int foreground, int background) {
+    const Screen& s = screen();
+    const auto glyph = FontForCellHeight(s.cell_height).glyph(character);
+    for (int y = 0; y < s.cell_height; ++y) {
+      for (int x = 0; x < s.cell_width; ++x) {
+        const bool set = glyph[static_cast<std::size_t>(y)] & (0x80 >> x);
+        const int expected = set ? foreground : background;
+        const int actual = s.pixel((column - 1) * s.cell_width + x, (row - 1) * s.cell_height + y);
+        if (actual != expected) {
+          return ::testing::AssertionFailure()
+                 << "cell " << row << "," << column << " pixel " << x << "," << y << " is "
+                 << actual << ", expected " << expected;
+        }
+      }
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  static int CountPixels(int colour) {
+    int count = 0;
+    for (std::uint8_t pixel : screen().pixels) count += pixel == colour;
+    return count;
+  }
+};
+
+}  // namespace duvo::testing
