@@ -1,0 +1,30 @@
+// The headless host's script: what happens at which time of the program's
+// clock.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+
+namespace duvo {
+
+struct ScriptStep {
+  enum class Kind { Key, Screenshot, Text };
+  Kind kind = Kind::Key;
+  double at_seconds = 0;
+  InputEvent key;
+  std::string file;  // for Screenshot and Text
+};
+
+struct Script {
+  std::vector<ScriptStep> steps;  // in time order
+  double end_seconds = 0;         // the time reached by the last line
+};
+
+// One command a line: wait S, key NAME, type TEXT, screenshot FILE, text
+// FILE; blank lines and lines starting with # are ignored. Throws
+// std::invalid_argument "NAME:LINE: ..." for the first line it refuses.
+Script ParseScript(const std::string& text, const std::string& script_name);
+
+}  // namespace duvo

@@ -1,0 +1,184 @@
+// The command line: which host runs the program, and with what options.
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+#include <string_view>
+
+#include "platform/hosts/hosts.h"
+#include "platform/machine.h"
+
+namespace duvo {
+
+#ifdef __EMSCRIPTEN__
+
+// A web page has no command line and one host. Its current folder is the
+// sample folder built into the page, so the listings show something real.
+int Launch(int, char**, const std::function<void()>& program) {
+  std::unique_ptr<Host> host = MakeBrowserHost();
+  if (chdir(DUVO_WEB_FOLDER) != 0) {
+    std::cerr << "duvo: no folder " DUVO_WEB_FOLDER " in the page\n";
+    return 2;
+  }
+  return RunOnHost(*host, program);
+}
+
+#else
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: duvo [options]\n"
+    "  --headless --script FILE  run without a display, driven by a script\n"
+    "  --terminal                run in this text terminal\n"
+    "  --scale N                 window of N times 640x480 (default: fit the desktop)\n"
+    "  --fullscreen              start in full screen (Alt+Enter toggles it)\n"
+    "  --mute                    play no sound\n"
+    "  --record-audio FILE.wav   write what the speaker plays to a WAV file\n"
+    "  --help                    show this and end\n"
+    "  --version                 show the version and end\n"
+    "\n"
+    "A script has one command a line: wait S, key NAME, type TEXT,\n"
+    "screenshot FILE.png, text FILE.txt; lines starting with # are ignored.\n";
+
+struct CommandLine {
+  bool headless = false;
+  bool terminal = false;
+  bool help = false;
+  bool version = false;
+  std::string script_path;
+  WindowOptions window;
+};
+
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+CommandLine ParseCommandLine(int argc, char** argv) {
+  CommandLine line;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view option = argv[i];
+    std::string value;
+    bool has_value = false;
+    if (const auto equals = option.find('='); option.starts_with("--") && equals != option.npos) {
+      value = option.substr(equals + 1);
+      option = option.substr(0, equals);
+      has_value = true;
+    }
+    const auto take_value = [&]() -> std::string {
+      if (has_value) return value;
+      if (i + 1 >= argc) throw UsageError(std::string(option) + " needs a value");
+      return argv[++i];
+    };
+    const auto no_value = [&] {
+      if (has_value) throw UsageError(std::string(option) + " takes no value");
+    };
+
+    if (option == "--headless") {
+      no_value();
+      line.headless = true;
+    } else if (option == "--terminal") {
+      no_value();
+      line.terminal = true;
+    } else if (option == "--fullscreen") {
+      no_value();
+      line.window.fullscreen = true;
+    } else if (option == "--mute") {
+      no_value();
+      line.window.mute = true;
+    } else if (option == "--help") {
+      no_value();
+      line.help = true;
+    } else if (option == "--version") {
+      no_value();
+      line.version = true;
+    } else if (option == "--script") {
+      line.script_path = take_value();
+    } else if (option == "--record-audio") {
+      line.window.record_audio_path = take_value();
+    } else if (option == "--scale") {
+      const std::string scale = take_value();
+      int number = 0;
+      const auto [end, error] = std::from_chars(scale.data(), scale.data() + scale.size(), number);
+      if (error != std::errc{} || end != scale.data() + scale.size() || number < 1 || number > 16) {
+        throw UsageError("--scale needs a whole number from 1 to 16");
+      }
+      line.window.scale = number;
+    } else {
+      throw UsageError("unknown option " + std::string(argv[i]));
+    }
+  }
+  if (line.headless && line.terminal)
+    throw UsageError("--headless and --terminal exclude each other");
+  if (line.headless && line.script_path.empty()) throw UsageError("--headless needs --script FILE");
+  if (!line.headless && !line.script_path.empty()) throw UsageError("--script needs --headless");
+  return line;
+}
+
+std::unique_ptr<Host> MakeScriptedHost(const CommandLine& line) {
+  std::ifstream file(line.script_path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  if (!file) throw UsageError("cannot read the script " + line.script_path);
+  HeadlessOptions options;
+  options.record_audio_path = line.window.record_audio_path;
+  options.script_name = line.script_path;
+  try {
+    return MakeHeadlessHost(text.str(), options);
+  } catch (const std::invalid_argument& refused) {
+    throw UsageError(refused.what());
+  }
+}
+
+bool DisplayMayExist() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
+}
+
+std::unique_ptr<Host> ChooseHost(const CommandLine& line) {
+  if (line.headless) return MakeScriptedHost(line);
+  if (line.terminal) {
+    auto host = MakeTerminalHost(line.window);
+    if (!host) throw UsageError("no terminal to run in");
+    return host;
+  }
+  if (DisplayMayExist()) {
+    if (auto host = MakeWindowHost(line.window)) return host;
+  }
+  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+    if (auto host = MakeTerminalHost(line.window)) return host;
+  }
+  throw UsageError("no display and no terminal to run in");
+}
+
+}  // namespace
+
+int Launch(int argc, char** argv, const std::function<void()>& program) {
+  std::unique_ptr<Host> host;
+  try {
+    const CommandLine line = ParseCommandLine(argc, argv);
+    if (line.help) {
+      std::cout << kUsage;
+      return 0;
+    }
+    if (line.version) {
+      std::cout << "duvo " DUVO_VERSION "\n";
+      return 0;
+    }
+    host = ChooseHost(line);
+  } catch (const UsageError& error) {
+    std::cerr << "duvo: " << error.what() << "\n";
+    return 2;
+  }
+  return RunOnHost(*host, program);
+}
+
+#endif  // __EMSCRIPTEN__
+
+}  // namespace duvo

@@ -1,0 +1,17 @@
+// Recordings of the speaker: mono 16-bit WAV files.
+#pragma once
+
+#include <filesystem>
+#include <vector>
+
+#include "platform/host.h"
+
+namespace duvo {
+
+// The tones (in order of start, on the host clock) from time 0 to
+// duration_seconds. Throws std::runtime_error naming the file when it cannot
+// be written.
+void WriteWav(const std::filesystem::path& path, const std::vector<Tone>& tones,
+              double duration_seconds, int sample_rate);
+
+}  // namespace duvo

@@ -1,0 +1,281 @@
+// The window host on a virtual X server: keys typed through the server's
+// test extension, the window closed as a window manager closes it.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "platform/console.h"
+#include "platform/errors.h"
+#include "platform/graphics.h"
+#include "platform/hosts/hosts.h"
+#include "platform/machine.h"
+
+// Last: Xlib's macros (None, Bool, Status) would clash with the names above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+extern char** environ;
+
+namespace duvo {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool Eventually(const std::function<bool()>& condition, double seconds = 10) {
+  const auto give_up = Clock::now() + std::chrono::duration<double>(seconds);
+  while (Clock::now() < give_up) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return condition();
+}
+
+// The user at the X server: finds Duvo's window, types, looks and closes.
+class XUser {
+ public:
+  XUser() : display_(XOpenDisplay(nullptr)) {}
+  ~XUser() {
+    if (display_ != nullptr) XCloseDisplay(display_);
+  }
+  XUser(const XUser&) = delete;
+  XUser& operator=(const XUser&) = delete;
+
+  bool findWindow() {
+    return display_ != nullptr && Eventually([&] {
+             window_ = DuvoWindow();
+             return window_ != 0;
+           });
+  }
+
+  bool windowExists() { return DuvoWindow() != 0; }
+
+  std::pair<int, int> size() {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display_, window_, &attributes);
+    return {attributes.width, attributes.height};
+  }
+
+  // The colour at the window's middle, 0xRRGGBB.
+  unsigned long middleColour() {
+    const auto [width, height] = size();
+    XImage* image = XGetImage(display_, window_, width / 2, height / 2, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr) return 0xFFFFFFFF;
+    const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+    XDestroyImage(image);
+    return pixel;
+  }
+
+  void press(KeySym key) {
+    XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+    const KeyCode code = XKeysymToKeycode(display_, key);
+    XTestFakeKeyEvent(display_, code, True, 0);
+    XTestFakeKeyEvent(display_, code, False, 0);
+    XSync(display_, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+
+  void type(const std::string& text) {
+    for (const char c : text) press(static_cast<KeySym>(c));
+  }
+
+  // What a window manager sends when the user clicks the close button.
+  void close() {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window_;
+    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window_, False, NoEventMask, &event);
+    XSync(display_, False);
+  }
+
+ private:
+  Window DuvoWindow() {
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
+      for (unsigned int i = 0; i < count && found == 0; ++i) {
+        char* name = nullptr;
+        XWindowAttributes attributes{};
+        if (XFetchName(display_, children[i], &name) && name != nullptr) {
+          if (std::string(name) == "Duvo" &&
+              XGetWindowAttributes(display_, children[i], &attributes) &&
+              attributes.map_state == IsViewable) {
+            found = children[i];
+          }
+          XFree(name);
+        }
+      }
+      if (children != nullptr) XFree(children);
+    }
+    return found;
+  }
+
+  Display* display_;
+  Window window_ = 0;
+};
+
+class WindowHostTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    std::string server;
+    for (const char* folder : {"/usr/bin", "/usr/local/bin"}) {
+      if (access((std::string(folder) + "/Xvfb").c_str(), X_OK) == 0)
+        server = std::string(folder) + "/Xvfb";
+    }
+    if (server.empty()) return;
+    int ready[2];
+    if (pipe(ready) != 0) return;
+    const std::string fd = std::to_string(ready[1]);
+    std::vector<std::string> words = {server, "-displayfd",   fd,          "-screen",
+                                      "0",    "1280x1024x24", "-nolisten", "tcp"};
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&server_pid_, server.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+      server_pid_ = 0;
+    }
+    close(ready[1]);
+    std::string number;
+    char c = 0;
+    while (server_pid_ != 0 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+    close(ready[0]);
+    if (number.empty()) return;
+    if (const char* old = std::getenv("DISPLAY")) old_display_ = old;
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+  }
+
+  static void TearDownTestSuite() {
+    if (server_pid_ != 0) {
+      kill(server_pid_, SIGTERM);
+      waitpid(server_pid_, nullptr, 0);
+      server_pid_ = 0;
+    }
+    if (old_display_.empty()) {
+      unsetenv("DISPLAY");
+    } else {
+      setenv("DISPLAY", old_display_.c_str(), 1);
+    }
+  }
+
+  void SetUp() override {
+    if (server_pid_ == 0) GTEST_SKIP() << "no virtual X server (Xvfb)";
+  }
+
+  std::unique_ptr<Host> OpenWindow() {
+    WindowOptions options;
+    options.scale = 1;
+    options.mute = true;
+    return MakeWindowHost(options);
+  }
+
+  static inline pid_t server_pid_ = 0;
+  static inline std::string old_display_;
+};
+
+TEST_F(WindowHostTest, TypedKeysReachTheProgramAndClosingEndsItWithStatusZero) {
+  auto host = OpenWindow();
+  ASSERT_NE(host, nullptr);
+  std::atomic<bool> line_read{false};
+  std::pair<int, int> window_size;
+  std::thread user([&] {
+    XUser x;
+    if (!x.findWindow()) return;
+    window_size = x.size();
+    x.type("hi");
+    x.press(XK_Return);
+    Eventually([&] { return line_read.load(); });
+    x.close();
+  });
+  std::string line;
+  const int status = RunOnHost(*host, [&] {
+    WriteText("Name");
+    line = ReadLine("", false);
+    line_read = true;
+    WaitSeconds(0);
+    WriteText("not closed");
+  });
+  user.join();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(line, "hi");
+  EXPECT_EQ(window_size, std::make_pair(640, 480));
+}
+
+TEST_F(WindowHostTest, AnErrorEndStaysOnViewUntilAKeyIsPressed) {
+  auto host = OpenWindow();
+  ASSERT_NE(host, nullptr);
+  std::atomic<bool> ended{false};
+  std::atomic<bool> on_view_after_end{false};
+  unsigned long colour = 0;
+  std::thread user([&] {
+    XUser x;
+    if (!x.findWindow()) return;
+    // The whole 320x200 screen in colour 4 shows, stretched, as dark red.
+    Eventually([&] { return (colour = x.middleColour()) == 0xAA0000; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    on_view_after_end = !ended && x.windowExists();
+    x.press(XK_space);
+  });
+  ::testing::internal::CaptureStderr();
+  const int status = RunOnHost(*host, [] {
+    SetScreenMode(13);
+    DrawLine(0, 0, 319, 199, 4, 2);
+    EndProgram(1, "An error has occured...\nPlease Try restarting Duvo.\n");
+  });
+  ended = true;
+  const std::string error_output = ::testing::internal::GetCapturedStderr();
+  user.join();
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(colour, 0xAA0000u);
+  EXPECT_TRUE(on_view_after_end);
+  EXPECT_EQ(error_output, "An error has occured...\nPlease Try restarting Duvo.\n");
+}
+
+TEST_F(WindowHostTest, KeysTypedWhileAnOutsideProgramRunsAreDropped) {
+  auto host = OpenWindow();
+  ASSERT_NE(host, nullptr);
+  std::atomic<bool> outside_running{false};
+  std::atomic<bool> outside_ended{false};
+  std::thread user([&] {
+    XUser x;
+    if (!x.findWindow()) return;
+    Eventually([&] { return outside_running.load(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    x.type("lost");
+    Eventually([&] { return outside_ended.load(); });
+    x.type("ok");
+    x.press(XK_Return);
+  });
+  std::string line;
+  std::optional<int> outside_status;
+  const int status = RunOnHost(*host, [&] {
+    WriteText("Running");
+    WaitSeconds(0.05);
+    outside_running = true;
+    outside_status = CurrentHost().runProgram({"/bin/sh", "-c", "sleep 1; exit 7"});
+    outside_ended = true;
+    line = ReadLine("", false);
+  });
+  user.join();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(outside_status, 7);
+  EXPECT_EQ(line, "ok");
+}
+
+}  // namespace
+}  // namespace duvo

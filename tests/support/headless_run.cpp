@@ -1,0 +1,96 @@
+#include "tests/support/headless_run.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/machine.h"
+
+namespace duvo::testing {
+namespace {
+
+// The folders made by this test binary, removed when it ends.
+class TemporaryFolders {
+ public:
+  ~TemporaryFolders() {
+    for (const auto& folder : folders_) {
+      std::error_code ignored;
+      std::filesystem::remove_all(folder, ignored);
+    }
+  }
+  std::filesystem::path make() {
+    std::string name = (std::filesystem::temp_directory_path() / "duvo-test-XXXXXX").string();
+    if (mkdtemp(name.data()) == nullptr) throw std::runtime_error("cannot make " + name);
+    std::lock_guard lock(mutex_);
+    folders_.emplace_back(name);
+    return folders_.back();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::filesystem::path> folders_;
+};
+
+TemporaryFolders& Folders() {
+  static TemporaryFolders folders;
+  return folders;
+}
+
+// Back to the folder the test was in, however the run ends.
+class CurrentFolderGuard {
+ public:
+  explicit CurrentFolderGuard(const std::filesystem::path& folder)
+      : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~CurrentFolderGuard() {
+    std::error_code ignored;
+    std::filesystem::current_path(previous_, ignored);
+  }
+
+ private:
+  std::filesystem::path previous_;
+};
+
+}  // namespace
+
+std::string HeadlessRun::file(const std::string& name) const {
+  std::ifstream stream(folder / name, std::ios::binary);
+  if (!stream) {
+    ADD_FAILURE() << "the run wrote no file " << name << " in " << folder;
+    return {};
+  }
+  std::ostringstream contents;
+  contents << stream.rdbuf();
+  return contents.str();
+}
+
+std::vector<std::string> HeadlessRun::rows(const std::string& name) const {
+  std::vector<std::string> lines;
+  std::istringstream text(file(name));
+  for (std::string line; std::getline(text, line);) lines.push_back(line);
+  return lines;
+}
+
+std::filesystem::path MakeTemporaryFolder() {
+  return Folders().make();
+}
+
+HeadlessRun RunHeadless(const std::string& script, const std::function<void()>& program,
+                        std::filesystem::path folder, HeadlessOptions options) {
+  if (folder.empty()) folder = MakeTemporaryFolder();
+  std::filesystem::create_directories(folder);
+  folder = std::filesystem::absolute(folder);
+  if (!options.start_time) options.start_time = LocalTime{1999, 9, 29, 12, 0, 0, 0};
+  const CurrentFolderGuard in_folder(folder);
+  auto host = MakeHeadlessHost(script, options);
+  const int status = RunOnHost(*host, program);
+  return {status, folder};
+}
+
+}  // namespace duvo::testing
