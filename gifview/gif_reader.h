@@ -4,8 +4,16 @@
 
 namespace duvo {
 
+class GifSource;
+
 // Shows the first image of a GIF87a file on the 320x200, 256-colour screen.
-// A file it refuses ends the program with a one-line message (status 1).
+// An empty name asks for one ("GIF file? "); a name without a dot gets
+// ".gif". A file it refuses ends the program with a one-line message
+// (status 1); an empty reply to the question ends it with none.
 void ShowGifFile(std::string file_name);
+
+// The same steps from the signature on, reading from source. Leaves the
+// source wherever the image's end code left it.
+void ShowGifFrom(GifSource& source);
 
 }  // namespace duvo

@@ -1,0 +1,30 @@
+// The LZW decoder: turns the image data of a GIF file into pixels of the
+// 320x200 mode-13 frame buffer, as it reads the data sub-blocks.
+#pragma once
+
+#include <cstdint>
+
+#include "gifview/gif_source.h"
+
+namespace duvo {
+
+// The image descriptor's fields as the decoder needs them.
+struct ImageLayout {
+  std::int16_t left = 0, top = 0;
+  std::int16_t right_end = 0, bottom_end = 0;  // left + width, top + height
+  bool interlaced = false;
+  int minimum_code_size = 0;  // 0..255 as read
+};
+
+// Receives the pixels that fall on the screen: x 0..319, y 0..199, colour
+// 0..255.
+using PixelStore = void (*)(int x, int y, int colour);
+
+// Decodes the code stream that starts at source's first sub-block length
+// byte. Returns at the end code, at a code above the next free code, or once
+// a row past the screen's bottom was reached; reads nothing after that code.
+// Malformed data (a sub-block of length 0 inside the stream, a table index
+// out of range, a position past 32767) raises RuntimeError.
+void DecodeImage(GifSource& source, const ImageLayout& layout, PixelStore store);
+
+}  // namespace duvo
