@@ -1,0 +1,6 @@
+#include "platform/hosts/hosts.h"
+#include "shell/startup.h"
+
+int main(int argc, char** argv) {
+  return duvo::Launch(argc, argv, duvo::RunDuvo);
+}

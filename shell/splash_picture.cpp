@@ -1,0 +1,20 @@
+#include "shell/splash_picture.h"
+
+#include "gifview/gif_reader.h"
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "shell/splash_file.h"
+
+namespace duvo {
+
+void ShowSplashPicture() {
+  ShowGifFile(FindSplashFile(RunningExecutable()));
+  // PollKey gives the host a moment when no key waits, so this does not spin.
+  while (PollKey().empty()) {
+  }
+  // Through the 640x480 screen back to text, with the standard palette again.
+  SetScreenMode(12);
+  SetScreenMode(0);
+}
+
+}  // namespace duvo

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/screen.h"
+#include "tests/shell/shell_session.h"
+
+namespace duvo::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// DUVO_EMULATOR set to a small program that writes the count of its
+// arguments, then each argument, one a line.
+class LauncherTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = FolderWithSplash();
+    const auto recorder = folder_ / "recorder.sh";
+    std::ofstream(recorder)
+        << "#!/bin/sh\n{ echo \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; "
+           "done; } > '"
+        << (folder_ / "arguments.txt").string() << "'\n";
+    fs::permissions(recorder, fs::perms::owner_all);
+    setenv("DUVO_EMULATOR", recorder.c_str(), 1);
+  }
+  void TearDown() override { unsetenv("DUVO_EMULATOR"); }
+
+  // F12, Shift to go on, the name (blanks as keys), Enter, the screen, Shift to play.
+  HeadlessRun Launch(const std::string& name_keys) {
+    return RunSession("key F12\nwait 0.5\nkey Shift\nwait 0.5\n" + name_keys +
+                          "key Enter\nwait 0.5\ntext launch.txt\nkey Shift\nwait 0.5\n" +
+                          std::string(kQuitScript),
+                      folder_);
+  }
+
+  std::vector<std::string> Arguments() const {
+    std::vector<std::string> lines;
+    std::ifstream in(folder_ / "arguments.txt");
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+
+  fs::path folder_;
+};
+
+struct RomNameCase {
+  const char* label;
+  std::string keys;
+  std::string rom_name;  // as the emulator must receive it
+};
+void PrintTo(const RomNameCase& value, std::ostream* out) {
+  *out << value.label;
+}
+
+class RomNameTest : public LauncherTest, public ::testing::WithParamInterface<RomNameCase> {};
+
+TEST_P(RomNameTest, ArrivesAsOneArgumentAndRunsNothingElse) {
+  const auto& rom = GetParam();
+  const auto run = Launch(rom.keys);
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(Arguments(), (std::vector<std::string>{"1", rom.rom_name}));
+  EXPECT_FALSE(fs::exists(folder_ / "pwned"));
+  const auto dump = run.rows("launch.txt");
+  EXPECT_EQ(RowOf(dump, 16), Row("Press any key to go on...", 2));
+  EXPECT_EQ(RowOf(dump, 18), Row("Duvo - BRMSX Launch Feature...", 2));
+  EXPECT_EQ(RowOf(dump, 20).substr(0, 25), " Name of the ROM to Play:");
+  if (rom.rom_name.size() < 50) {
+    EXPECT_EQ(RowOf(dump, 21), Row("Press any key to play " + rom.rom_name + " ...", 2));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Launcher, RomNameTest,
+    ::testing::Values(
+        RomNameCase{"Plain", KeysFor("game.rom"), "game.rom"},
+        RomNameCase{"BlanksAroundAreTrimmed", KeysFor("  game.rom  "), "game.rom"},
+        RomNameCase{"BlankInside", KeysFor("my game.rom"), "my game.rom"},
+        RomNameCase{"Semicolon", KeysFor("a.rom; touch pwned"), "a.rom; touch pwned"},
+        RomNameCase{"CommandSubstitution", KeysFor("$(touch pwned).rom"), "$(touch pwned).rom"},
+        RomNameCase{"Longest", KeysFor(std::string(114, 'r')), std::string(114, 'r')}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(LauncherTest, KeyThatEndsTheFirstWaitReachesTheQuestion) {
+  // Enter: an empty name, and the emulator starts with no argument.
+  const auto run = RunSession(
+      "key F12\nwait 0.5\nkey Enter\nwait 0.5\ntext launch.txt\nkey Shift\n"
+      "wait 0.5\n" +
+          std::string(kQuitScript),
+      folder_);
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(RowOf(run.rows("launch.txt"), 21), Row("Press any key to play  ...", 2));
+  EXPECT_EQ(Arguments(), (std::vector<std::string>{"0"}));
+}
+
+TEST_F(LauncherTest, LetterThatEndsTheFirstWaitStartsTheName) {
+  const auto run = RunSession(
+      "key F12\nwait 0.5\nkey g\nwait 0.5\ntext question.txt\ntype ame.rom\n"
+      "key Enter\nwait 0.5\nkey Shift\nwait 0.5\n" +
+          std::string(kQuitScript),
+      folder_);
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(RowOf(run.rows("question.txt"), 20), Row("Name of the ROM to Play:g", 2));
+  EXPECT_EQ(Arguments(), (std::vector<std::string>{"1", "game.rom"}));
+}
+
+TEST_F(LauncherTest, NameOf115CharactersEndsThroughTheErrorExit) {
+  const auto run = Launch(KeysFor(std::string(115, 'r')));
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_FALSE(fs::exists(folder_ / "arguments.txt")) << "nothing was run";
+  const auto& screen = CurrentScreen();
+  std::vector<std::string> rows;
+  for (int row = 1; row <= screen.rows; ++row) {
+    std::string text;
+    for (int column = 1; column <= screen.columns; ++column) {
+      text += static_cast<char>(screen.cell(row, column).character);
+    }
+    rows.push_back(text);
+  }
+  const int error_row = FindRow(rows, "An error has occured...");
+  ASSERT_NE(error_row, 0);
+  EXPECT_EQ(RowOf(rows, error_row), Row("An error has occured..."));
+  EXPECT_EQ(RowOf(rows, error_row + 1), Row("Please Try restarting Duvo."));
+  EXPECT_EQ(screen.cell(error_row, 1).foreground, 15) << "in the launcher's white";
+}
+
+}  // namespace
+}  // namespace duvo::testing

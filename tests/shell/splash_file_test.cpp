@@ -1,0 +1,77 @@
+#include "shell/splash_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/support/headless_run.h"
+
+namespace duvo::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+void Touch(const fs::path& path) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path) << "x";
+}
+
+struct Places {
+  bool current_folder, installed, beside;
+};
+
+struct LookupCase {
+  const char* label;
+  Places present;
+  const char* expected;  // "cwd", "installed", "beside" or "bare"
+};
+void PrintTo(const LookupCase& value, std::ostream* out) {
+  *out << value.label;
+}
+
+class SplashLookupTest : public ::testing::TestWithParam<LookupCase> {};
+
+TEST_P(SplashLookupTest, FindsTheFirstPlaceThatHoldsIt) {
+  const auto& lookup = GetParam();
+  const auto top = MakeTemporaryFolder();
+  const auto work = top / "roms";
+  const auto executable = top / "prefix" / "bin" / "duvo";
+  const auto installed = top / "prefix" / "share" / "duvo" / "duvo.drv";
+  const auto beside = top / "prefix" / "bin" / "duvo.drv";
+  fs::create_directories(work);
+  Touch(executable);
+  if (lookup.present.current_folder) Touch(work / "duvo.drv");
+  if (lookup.present.installed) Touch(installed);
+  if (lookup.present.beside) Touch(beside);
+
+  const auto previous = fs::current_path();
+  fs::current_path(work);
+  const fs::path found = FindSplashFile(executable);
+  fs::current_path(previous);
+
+  const std::string expected = lookup.expected;
+  if (expected == "cwd" || expected == "bare") {
+    EXPECT_EQ(found, "duvo.drv");
+  } else {
+    EXPECT_TRUE(fs::equivalent(found, expected == "installed" ? installed : beside)) << found;
+  }
+  EXPECT_EQ(fs::exists(work / "duvo.drv"), lookup.present.current_folder) << "nothing is created";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SplashFile, SplashLookupTest,
+    ::testing::Values(LookupCase{"CurrentFolderFirst", {true, true, true}, "cwd"},
+                      LookupCase{"InstalledDataNext", {false, true, true}, "installed"},
+                      LookupCase{"BesideTheProgram", {false, false, true}, "beside"},
+                      LookupCase{"NowhereGivesTheBareName", {false, false, false}, "bare"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(SplashFile, RunningExecutableIsThisTestProgram) {
+  const auto executable = RunningExecutable();
+  ASSERT_FALSE(executable.empty());
+  EXPECT_EQ(executable.filename(), "shell_tests");
+}
+
+}  // namespace
+}  // namespace duvo::testing
