@@ -24,6 +24,9 @@ std::unique_ptr<Host> MakeWindowHost(const WindowOptions& options);
 // Nothing when standard input and output are not a terminal.
 std::unique_ptr<Host> MakeTerminalHost(const WindowOptions& options);
 
+// The web page's host; exists only in the WebAssembly build.
+std::unique_ptr<Host> MakeBrowserHost();
+
 struct HeadlessOptions {
   std::optional<LocalTime> start_time;  // wall clock at virtual time 0; default: the real local time
   std::string record_audio_path;
