@@ -22,7 +22,7 @@ try {
   await duvo.page.keyboard.press("F1");
   await duvo.waitForText("H E L P");
   await sleep(300);
-  await duvo.page.screenshot({ path: kOutput, fullPage: true });
+  await (await duvo.page.$("main")).screenshot({ path: kOutput });
   console.log(`wrote ${kOutput}`);
 } finally {
   await duvo.close();
