@@ -1,0 +1,81 @@
+// A host that passes every call on to another and lets a test look at each
+// screen presented, each wait and each speaker timeline, for checks that a
+// script's dumps cannot make (colours, pixels, tones, how deep the program
+// stands when it waits).
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/machine.h"
+#include "platform/screen.h"
+#include "tests/support/headless_run.h"
+
+namespace duvo::testing {
+
+struct Recorders {
+  std::function<void(const Screen&, double now_seconds)> on_present;
+  std::function<void(double now_seconds)> on_wait;
+  std::function<void(const std::vector<Tone>&, double now_seconds)> on_speaker;
+};
+
+class RecordingHost : public Host {
+ public:
+  RecordingHost(std::unique_ptr<Host> inner, Recorders recorders)
+      : inner_(std::move(inner)), recorders_(std::move(recorders)) {}
+
+  void present(const Screen& screen) override {
+    if (recorders_.on_present) recorders_.on_present(screen, inner_->now());
+    inner_->present(screen);
+  }
+  std::optional<InputEvent> waitForInput(double deadline_seconds) override {
+    if (recorders_.on_wait) recorders_.on_wait(inner_->now());
+    return inner_->waitForInput(deadline_seconds);
+  }
+  double now() override { return inner_->now(); }
+  void speaker(const std::vector<Tone>& timeline) override {
+    if (recorders_.on_speaker) recorders_.on_speaker(timeline, inner_->now());
+    inner_->speaker(timeline);
+  }
+  LocalTime wallClock() override { return inner_->wallClock(); }
+  std::optional<int> runProgram(const std::vector<std::string>& arguments) override {
+    return inner_->runProgram(arguments);
+  }
+  void printLine(const std::string& line) override { inner_->printLine(line); }
+  void finish(int exit_status, const std::string& error_text) override {
+    inner_->finish(exit_status, error_text);
+  }
+
+ private:
+  std::unique_ptr<Host> inner_;
+  Recorders recorders_;
+};
+
+// RunHeadless with the host wrapped in a RecordingHost.
+inline HeadlessRun RunRecorded(const std::string& script, const std::function<void()>& program,
+                               Recorders recorders, std::filesystem::path folder = {},
+                               HeadlessOptions options = {}) {
+  if (folder.empty()) folder = MakeTemporaryFolder();
+  folder = std::filesystem::absolute(folder);
+  if (!options.start_time) options.start_time = LocalTime{1999, 9, 29, 12, 0, 0, 0};
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  int status = 0;
+  try {
+    RecordingHost host(MakeHeadlessHost(script, options), std::move(recorders));
+    status = RunOnHost(host, program);
+  } catch (...) {
+    std::filesystem::current_path(previous);
+    throw;
+  }
+  std::filesystem::current_path(previous);
+  return {status, folder};
+}
+
+}  // namespace duvo::testing
