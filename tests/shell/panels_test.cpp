@@ -101,7 +101,8 @@ TEST(Listings, MemoryFiguresAreTwoNumbersBetweenTheirWords) {
   EXPECT_EQ(run.exit_status, 0);
   const auto dump = run.rows("mem.txt");
   const std::regex first(R"( There are :  ([1-9][0-9]*)  Bytes Free *)");
-  const std::regex second(R"( There are :  ([1-9][0-9]*)  Bytes Free of XMS Memory *)");
+  // The heap figure may be 0 where the allocator keeps no free list (sanitizers).
+  const std::regex second(R"( There are :  ([0-9]+)  Bytes Free of XMS Memory *)");
   std::smatch all, heap;
   EXPECT_TRUE(std::regex_match(RowOf(dump, 8), all, first)) << RowOf(dump, 8);
   EXPECT_TRUE(std::regex_match(RowOf(dump, 11), heap, second)) << RowOf(dump, 11);
