@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <iostream>
 #include <mutex>
@@ -29,6 +30,11 @@ constexpr int kBaseWidth = 640;
 constexpr int kBaseHeight = 480;
 constexpr double kCursorBlinkSeconds = 0.25;  // each of on and off
 constexpr int kAudioBufferSamples = 1024;
+// Waits shorter than this, as a loop of key polls makes them, sleep and look
+// at the window's events only every kEventLookSeconds: waking the window
+// system a thousand times a second would cost more than the program does.
+constexpr double kShortWaitSeconds = 0.004;
+constexpr double kEventLookSeconds = 0.004;
 // Played tones kept for the sound card's look back when not recording.
 constexpr double kToneMemorySeconds = 2;
 
@@ -120,14 +126,14 @@ class WindowHost final : public Host {
 
   ~WindowHost() override {
     if (audio_ != 0) SDL_CloseAudioDevice(audio_);
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     SDL_Quit();
   }
 
   bool open(const WindowOptions& options) {
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // The window's own pixels, scaled by the processor: a 3D driver would
+    // cost more memory than the whole program for a picture this small.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
     int scale = options.scale;
     if (scale <= 0) {
@@ -142,10 +148,7 @@ class WindowHost final : public Host {
                                kBaseWidth * scale, kBaseHeight * scale, flags);
     if (window_ == nullptr) return false;
     SDL_SetWindowMinimumSize(window_, kBaseWidth / 2, kBaseHeight / 2);
-    renderer_ =
-        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (renderer_ == nullptr) return false;
+    if (SDL_GetWindowSurface(window_) == nullptr) return false;
     SDL_DisplayMode display{};
     if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &display) == 0 &&
         display.refresh_rate > 0) {
@@ -174,7 +177,6 @@ class WindowHost final : public Host {
       // The cursor shows at once where it moved to, as the adapter's does.
       if (cursor_moved) blink_origin_ = now();
     }
-    texture_stale_ = true;
     frame_pending_ = true;
   }
 
@@ -183,20 +185,21 @@ class WindowHost final : public Host {
     for (;;) {
       double t = now();
       pauseIdleAudio(t);
-      if (needsDrawing(t) && t >= last_draw_ + refresh_seconds_) {
-        draw(t);
-        t = now();
-      }
+      if (drawIfDue(t)) t = now();
       const double wake = std::min(deadline_seconds, nextDrawing(t));
       SDL_Event event;
-      bool got = false;
-      if (wake <= t) {
-        got = SDL_PollEvent(&event) == 1;
-      } else if (std::isinf(wake)) {
-        got = SDL_WaitEvent(&event) == 1;
-      } else {
-        const double milliseconds = std::ceil((wake - t) * 1000);
-        got = SDL_WaitEventTimeout(&event, static_cast<int>(std::min(milliseconds, 1e9))) == 1;
+      // Events already taken from the window system come first.
+      bool got = SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;
+      if (!got && wake - t < kShortWaitSeconds) {
+        if (t - last_event_look_ >= kEventLookSeconds) {
+          got = SDL_PollEvent(&event) == 1;
+          last_event_look_ = t;
+        }
+        if (!got && wake > t) std::this_thread::sleep_for(std::chrono::duration<double>(wake - t));
+      } else if (!got) {
+        got = std::isinf(wake) ? SDL_WaitEvent(&event) == 1
+                               : SDL_WaitEventTimeout(&event, Milliseconds(wake - t)) == 1;
+        last_event_look_ = now();
       }
       if (got) {
         if (const auto input = handle(event)) return input;
@@ -247,7 +250,7 @@ class WindowHost final : public Host {
         const auto input = handle(event);
         if (input && input->kind == InputEvent::Kind::Close) close_requested_ = true;
       }
-      if (needsDrawing(now())) draw(now());
+      drawIfDue(now());
     }
     runner.join();
     SDL_PumpEvents();
@@ -339,9 +342,7 @@ class WindowHost final : public Host {
   }
 
   // The largest 4:3 picture the window holds, in its middle.
-  SDL_Rect viewRect() const {
-    int width = 0, height = 0;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
+  static SDL_Rect ViewRect(int width, int height) {
     SDL_Rect view{0, 0, width, height};
     if (width * 3 > height * 4) {
       view.w = height * 4 / 3;
@@ -353,59 +354,108 @@ class WindowHost final : public Host {
     return view;
   }
 
-  void draw(double t) {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    if (frame_width_ > 0 && frame_height_ > 0) {
-      if (texture_ == nullptr || texture_width_ != frame_width_ ||
-          texture_height_ != frame_height_) {
-        if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                     SDL_TEXTUREACCESS_STREAMING, frame_width_, frame_height_);
-        texture_width_ = frame_width_;
-        texture_height_ = frame_height_;
-        texture_stale_ = true;
-      }
-      if (texture_ != nullptr && texture_stale_) {
-        SDL_UpdateTexture(texture_, nullptr, frame_.data(), frame_width_ * 4);
-        texture_stale_ = false;
-      }
-      const SDL_Rect view = viewRect();
-      SDL_RenderCopy(renderer_, texture_, nullptr, &view);
-      cursor_drawn_on_ = cursorOn(t);
-      if (cursor_drawn_on_) drawCursor(view);
+  static int Milliseconds(double seconds) {
+    return static_cast<int>(std::min(std::ceil(seconds * 1000), 1e9));
+  }
+
+  // Draws what is due at the display's refresh; true when it drew.
+  bool drawIfDue(double t) {
+    if (!needsDrawing(t) || t < last_draw_ + refresh_seconds_) return false;
+    if (frame_pending_ || window_damaged_) {
+      draw(t);
+    } else {
+      blink(t);
     }
-    SDL_RenderPresent(renderer_);
+    return true;
+  }
+
+  void draw(double t) {
+    SDL_Surface* window = SDL_GetWindowSurface(window_);
+    if (window == nullptr) return;
+    SDL_FillRect(window, nullptr, SDL_MapRGB(window->format, 0, 0, 0));
+    view_ = ViewRect(window->w, window->h);
+    if (frame_width_ > 0 && frame_height_ > 0) {
+      // The frame's 0xFFRRGGBB pixels as they are; the blit scales them.
+      SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(
+          frame_.data(), frame_width_, frame_height_, 32, frame_width_ * 4, SDL_PIXELFORMAT_RGB888);
+      if (frame != nullptr) {
+        SDL_BlitScaled(frame, nullptr, window, &view_);
+        SDL_FreeSurface(frame);
+      }
+    }
+    under_cursor_.clear();
+    cursor_drawn_on_ = cursorOn(t);
+    if (cursor_drawn_on_) paintCursor(window);
+    SDL_UpdateWindowSurface(window_);
     last_draw_ = t;
     frame_pending_ = false;
     window_damaged_ = false;
   }
 
-  // An underline over the last two pixel rows of the cell.
-  void drawCursor(const SDL_Rect& view) {
-    const auto to_view_x = [&](int x) { return view.x + x * view.w / frame_width_; };
-    const auto to_view_y = [&](int y) { return view.y + y * view.h / frame_height_; };
+  // The cursor's blink changes only its own few pixels on the screen.
+  void blink(double t) {
+    SDL_Surface* window = SDL_GetWindowSurface(window_);
+    if (window == nullptr) return;
+    cursor_drawn_on_ = cursorOn(t);
+    if (cursor_drawn_on_) {
+      paintCursor(window);
+    } else {
+      restoreUnderCursor(window);
+    }
+    SDL_UpdateWindowSurfaceRects(window_, &cursor_rect_, 1);
+    last_draw_ = t;
+  }
+
+  // An underline over the last two pixel rows of the cell; what it covers
+  // is kept to put back when it blinks off.
+  void paintCursor(SDL_Surface* window) {
+    const auto to_view_x = [&](int x) { return view_.x + x * view_.w / frame_width_; };
+    const auto to_view_y = [&](int y) { return view_.y + y * view_.h / frame_height_; };
     const int left = (cursor_column_ - 1) * cursor_width_;
     const int bottom = cursor_row_ * cursor_height_;
     SDL_Rect underline{to_view_x(left), to_view_y(bottom - 2), 0, 0};
     underline.w = to_view_x(left + cursor_width_) - underline.x;
     underline.h = to_view_y(bottom) - underline.y;
-    SDL_SetRenderDrawColor(renderer_, (cursor_colour_ >> 16) & 0xFF, (cursor_colour_ >> 8) & 0xFF,
-                           cursor_colour_ & 0xFF, 255);
-    SDL_RenderFillRect(renderer_, &underline);
+    const SDL_Rect whole{0, 0, window->w, window->h};
+    if (!SDL_IntersectRect(&underline, &whole, &cursor_rect_)) return;
+    copyUnderCursor(window, true);
+    SDL_FillRect(window, &cursor_rect_,
+                 SDL_MapRGB(window->format, (cursor_colour_ >> 16) & 0xFF,
+                            (cursor_colour_ >> 8) & 0xFF, cursor_colour_ & 0xFF));
+  }
+
+  void restoreUnderCursor(SDL_Surface* window) {
+    if (!under_cursor_.empty()) copyUnderCursor(window, false);
+  }
+
+  // Keeps (or puts back) the pixels under the cursor's rectangle.
+  void copyUnderCursor(SDL_Surface* window, bool keep) {
+    const int bytes_per_pixel = window->format->BytesPerPixel;
+    const auto row_bytes = static_cast<std::size_t>(cursor_rect_.w * bytes_per_pixel);
+    if (keep) under_cursor_.resize(row_bytes * static_cast<std::size_t>(cursor_rect_.h));
+    if (SDL_MUSTLOCK(window) && SDL_LockSurface(window) != 0) return;
+    for (int row = 0; row < cursor_rect_.h; ++row) {
+      auto* pixels = static_cast<std::uint8_t*>(window->pixels) +
+                     static_cast<std::ptrdiff_t>(cursor_rect_.y + row) * window->pitch +
+                     cursor_rect_.x * bytes_per_pixel;
+      auto* kept = under_cursor_.data() + static_cast<std::size_t>(row) * row_bytes;
+      if (keep) {
+        std::memcpy(kept, pixels, row_bytes);
+      } else {
+        std::memcpy(pixels, kept, row_bytes);
+      }
+    }
+    if (SDL_MUSTLOCK(window)) SDL_UnlockSurface(window);
   }
 
   void waitForDismissal() {
     for (;;) {
-      double t = now();
-      if (needsDrawing(t)) draw(t);
+      drawIfDue(now());
       const double wake = nextDrawing(now());
       SDL_Event event;
-      const bool got =
-          std::isinf(wake)
-              ? SDL_WaitEvent(&event) == 1
-              : SDL_WaitEventTimeout(&event,
-                                     static_cast<int>(std::ceil((wake - now()) * 1000)) + 1) == 1;
+      const bool got = std::isinf(wake)
+                           ? SDL_WaitEvent(&event) == 1
+                           : SDL_WaitEventTimeout(&event, Milliseconds(wake - now()) + 1) == 1;
       if (!got) continue;
       if (event.type == SDL_KEYDOWN || event.type == SDL_QUIT ||
           (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
@@ -463,14 +513,11 @@ class WindowHost final : public Host {
   const std::string record_audio_path_;
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  int texture_width_ = 0, texture_height_ = 0;
   Uint32 wake_event_ = 0;
+  double last_event_look_ = -1;
 
   std::vector<std::uint32_t> frame_;
   int frame_width_ = 0, frame_height_ = 0;
-  bool texture_stale_ = false;
   bool frame_pending_ = false;
   bool window_damaged_ = false;
   double refresh_seconds_ = 1.0 / 60;
@@ -480,6 +527,9 @@ class WindowHost final : public Host {
   bool cursor_drawn_on_ = false;
   int cursor_row_ = 0, cursor_column_ = 0, cursor_width_ = 8, cursor_height_ = 16;
   std::uint32_t cursor_colour_ = 0;
+  SDL_Rect view_{0, 0, 0, 0};
+  SDL_Rect cursor_rect_{0, 0, 0, 0};
+  std::vector<std::uint8_t> under_cursor_;
   double blink_origin_ = 0;
 
   std::deque<InputEvent> queued_;

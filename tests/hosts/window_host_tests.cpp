@@ -8,8 +8,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -18,6 +20,7 @@
 #include "platform/graphics.h"
 #include "platform/hosts/hosts.h"
 #include "platform/machine.h"
+#include "tests/support/headless_run.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the names above.
 #include <X11/Xlib.h>
@@ -275,6 +278,51 @@ TEST_F(WindowHostTest, KeysTypedWhileAnOutsideProgramRunsAreDropped) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(outside_status, 7);
   EXPECT_EQ(line, "ok");
+}
+
+// Sign changes in 16-bit samples; silence counts none.
+int SignChanges(const std::vector<std::int16_t>& samples) {
+  int changes = 0, last = 0;
+  for (const std::int16_t sample : samples) {
+    const int sign = (sample > 0) - (sample < 0);
+    if (sign != 0 && last != 0 && sign != last) ++changes;
+    if (sign != 0) last = sign;
+  }
+  return changes;
+}
+
+std::vector<std::int16_t> ReadSamples(const std::filesystem::path& path, std::size_t skip_bytes) {
+  std::ifstream file(path, std::ios::binary);
+  file.seekg(static_cast<std::streamoff>(skip_bytes));
+  std::vector<std::int16_t> samples;
+  for (std::int16_t sample = 0; file.read(reinterpret_cast<char*>(&sample), 2);)
+    samples.push_back(sample);
+  return samples;
+}
+
+TEST_F(WindowHostTest, PlaysAToneOnTheSoundCardAndRecordsIt) {
+  const auto folder = testing::MakeTemporaryFolder();
+  const auto card = folder / "card.raw";
+  // SDL's file-writing sound card stands in for a real one.
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", card.c_str(), 1);
+  WindowOptions options;
+  options.scale = 1;
+  options.record_audio_path = (folder / "played.wav").string();
+  auto host = MakeWindowHost(options);
+  unsetenv("SDL_AUDIODRIVER");
+  unsetenv("SDL_DISKAUDIOFILE");
+  ASSERT_NE(host, nullptr);
+  const int status = RunOnHost(*host, [] {
+    PlayTone(1000, 9);
+    WaitSeconds(1);
+  });
+  host.reset();
+  EXPECT_EQ(status, 0);
+  // Nine clock ticks at 1000 Hz.
+  const double half_waves = 2 * 1000 * 9 / kTicksPerSecond;
+  EXPECT_NEAR(SignChanges(ReadSamples(card, 0)), half_waves, 25);
+  EXPECT_NEAR(SignChanges(ReadSamples(folder / "played.wav", 44)), half_waves, 2);
 }
 
 }  // namespace
