@@ -1,17 +1,21 @@
 // The viewer against giflib on the same files, in one run: for each file the
-// whole viewer (header, palette, fill and decoding onto the screen) and
-// giflib's DGifSlurp from memory, then giflib's time over ours.
+// whole viewer (header, palette, fill and decoding onto the screen), the
+// decoder alone, and giflib's DGifSlurp from memory; then giflib's time over
+// ours.
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "gifview/gif_reader.h"
 #include "gifview/gif_source.h"
+#include "gifview/lzw_decoder.h"
 #include "platform/machine.h"
 #include "tests/gifview/gif_test_files.h"
 #include "tests/gifview/null_host.h"
@@ -59,6 +63,36 @@ void Ours(benchmark::State& state, const BenchFile& file) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.bytes.size()));
 }
 
+// The decoder alone into a plain buffer: what the screen's StorePixel
+// service adds shows as the difference to the whole viewer.
+std::array<std::uint8_t, 320 * 200> g_frame;
+void StoreInFrame(int x, int y, int colour) {
+  g_frame[static_cast<std::size_t>(y * 320 + x)] = static_cast<std::uint8_t>(colour);
+}
+
+void OurDecoder(benchmark::State& state, const BenchFile& file) {
+  // The bench files have a 256-colour global map and no extension.
+  constexpr std::size_t kDescriptor = 13 + 3 * 256 + 1;
+  auto word = [&](std::size_t at) {
+    return static_cast<std::int16_t>(file.bytes[at] | file.bytes[at + 1] << 8);
+  };
+  duvo::ImageLayout layout;
+  layout.left = word(kDescriptor);
+  layout.top = word(kDescriptor + 2);
+  layout.right_end = static_cast<std::int16_t>(layout.left + word(kDescriptor + 4));
+  layout.bottom_end = static_cast<std::int16_t>(layout.top + word(kDescriptor + 6));
+  layout.interlaced = (file.bytes[kDescriptor + 8] & 0x40) != 0;
+  layout.minimum_code_size = file.bytes[kDescriptor + 9];
+  std::span<const std::uint8_t> data(file.bytes.data() + kDescriptor + 10,
+                                     file.bytes.size() - kDescriptor - 10);
+  for (auto _ : state) {
+    duvo::MemoryGifSource source(data);
+    duvo::DecodeImage(source, layout, &StoreInFrame);
+    benchmark::DoNotOptimize(g_frame[0]);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.bytes.size()));
+}
+
 void Giflib(benchmark::State& state, const BenchFile& file) {
   for (auto _ : state) {
     Reader reader{&file.bytes, 0};
@@ -75,12 +109,18 @@ void Giflib(benchmark::State& state, const BenchFile& file) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.bytes.size()));
 }
 
-// Keeps each run's time per iteration for the ratios.
+// Keeps each benchmark's time per iteration for the ratios: the median when
+// it ran with repetitions, else its one run.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (!run.error_occurred) seconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (run.error_occurred) continue;
+      std::string name = run.run_name.str();
+      if (run.run_type == Run::RT_Aggregate ? run.aggregate_name == "median"
+                                            : !seconds_.contains(name)) {
+        seconds_[name] = run.GetAdjustedRealTime();
+      }
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -100,6 +140,8 @@ int main(int argc, char** argv) {
   for (const BenchFile& file : files) {
     benchmark::RegisterBenchmark(("duvo/" + file.name).c_str(), Ours, file)
         ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("duvo decoder/" + file.name).c_str(), OurDecoder, file)
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(("giflib/" + file.name).c_str(), Giflib, file)
         ->Unit(benchmark::kMicrosecond);
   }
@@ -110,10 +152,14 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
 
   std::printf("\ngiflib time / duvo time (above 1: duvo is faster)\n");
+  std::printf("  %-16s %8s %14s\n", "file", "viewer", "decoder alone");
   for (const BenchFile& file : files) {
-    double ours = reporter.time("duvo/" + file.name);
+    double viewer = reporter.time("duvo/" + file.name);
+    double decoder = reporter.time("duvo decoder/" + file.name);
     double theirs = reporter.time("giflib/" + file.name);
-    if (ours > 0 && theirs > 0) std::printf("  %-16s %.2f\n", file.name.c_str(), theirs / ours);
+    if (viewer > 0 && decoder > 0 && theirs > 0) {
+      std::printf("  %-16s %8.2f %14.2f\n", file.name.c_str(), theirs / viewer, theirs / decoder);
+    }
   }
   return 0;
 }

@@ -103,16 +103,20 @@ std::vector<std::uint8_t> PackCodes(const std::vector<std::pair<int, int>>& code
   return data;
 }
 
-// A stream that sends every pixel as its own root code, with the code
-// widths a decoder expects as its table grows.
-std::vector<std::uint8_t> LiteralStream(int m, const std::vector<int>& pixels,
-                                        bool leading_clear = true) {
+// Every pixel as its own root code, with the code widths a decoder expects
+// as its table grows. Codes may follow at `width`, then the end code.
+struct CodeList {
+  std::vector<std::pair<int, int>> codes;
+  int width;
+};
+
+CodeList LiteralCodes(int m, const std::vector<int>& pixels, bool leading_clear = true) {
   const int clear = 1 << m, first_free = clear + 2;
   int width = m + 1, limit = (1 << width) - 1, next_free = first_free;
-  std::vector<std::pair<int, int>> codes;
-  if (leading_clear) codes.push_back({clear, width});
+  CodeList list;
+  if (leading_clear) list.codes.push_back({clear, width});
   for (std::size_t i = 0; i < pixels.size(); ++i) {
-    codes.push_back({pixels[i], width});
+    list.codes.push_back({pixels[i], width});
     if (i == 0 || next_free >= 4096) continue;  // the first code makes no entry
     ++next_free;
     if (next_free > limit && width < 12) {
@@ -120,8 +124,15 @@ std::vector<std::uint8_t> LiteralStream(int m, const std::vector<int>& pixels,
       limit = limit * 2 + 1;
     }
   }
-  codes.push_back({clear + 1, width});
-  return PackCodes(codes);
+  list.width = width;
+  return list;
+}
+
+std::vector<std::uint8_t> LiteralStream(int m, const std::vector<int>& pixels,
+                                        bool leading_clear = true) {
+  CodeList list = LiteralCodes(m, pixels, leading_clear);
+  list.codes.push_back({(1 << m) + 1, list.width});
+  return PackCodes(list.codes);
 }
 
 std::vector<Stored> Row(int left, int y, const std::vector<int>& colours) {
@@ -207,6 +218,25 @@ TEST(LzwDecoder, EveryMinimumCodeSizeUpTo11) {
     Outcome outcome = Decode(LiteralStream(m, pixels), Layout(0, 0, 100, 50, false, m));
     EXPECT_FALSE(outcome.error);
     EXPECT_EQ(outcome.stored, expected);
+  }
+}
+
+TEST(LzwDecoder, TheTableHoldsCodesUpTo4095) {
+  // Literal codes make entries 258 to 4095 (m = 8); entry 4095 is the last
+  // two pixels. With the table full, code 4095 neither grows it nor counts
+  // as the next free code.
+  std::vector<int> pixels;
+  for (int i = 0; i <= 3838; ++i) pixels.push_back(i * 13 % 251);
+  CodeList list = LiteralCodes(8, pixels);
+  ASSERT_EQ(list.width, 12);
+  list.codes.insert(list.codes.end(), {{4095, 12}, {4095, 12}, {257, 12}});
+  Outcome outcome = Decode(PackCodes(list.codes), Layout(0, 0, 320, 200, false, 8));
+  ASSERT_FALSE(outcome.error);
+  std::vector<int> expected = pixels;
+  expected.insert(expected.end(), {pixels[3837], pixels[3838], pixels[3837], pixels[3838]});
+  ASSERT_EQ(outcome.stored.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    ASSERT_EQ(outcome.stored[i].colour, expected[i]) << i;
   }
 }
 
