@@ -58,8 +58,10 @@ void ShowEnd(const pong::Scores& scores) {
     WriteText("You won, but the emulator will");
     WriteText("get you next time!");
   }
-  // Any key ends it and is used up; between polls the game sleeps until a press.
-  while (PollKey().empty()) WaitSeconds(0);
+  // Any key ends it and is used up. (PollKey itself pauses when no key waits;
+  // a wait for a new press between polls could miss a key taken in that pause.)
+  while (PollKey().empty()) {
+  }
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ TEST(PongFlow, TheHiddenWordStartsTheGameAndItsEndKeyBringsThePromptBack) {
   // is over well within 100 s.
   const std::string script =
       "type q1v8ka\nkey Enter\nwait 1\ntext title.txt\nwait 2\n"
-      "text scores.txt\nwait 100\ntext end.txt\nkey Space\nwait 0.5\n"
+      "text scores.txt\nwait 100\ntext end.txt\nkey x\nwait 0.5\n"
       "text prompt.txt\n" +
       std::string(kQuitScript);
   const HeadlessRun run = RunSession(script);
@@ -43,6 +43,8 @@ TEST(PongFlow, TheHiddenWordStartsTheGameAndItsEndKeyBringsThePromptBack) {
 
   const auto prompt = run.rows("prompt.txt");
   EXPECT_EQ(RowOf(prompt, 2), Row(" u  Username: Tester"));
+  // The end screen's key was used up: it does not stand at the prompt.
+  EXPECT_EQ(RowOf(prompt, 3), Row(" v    Duvo >"));
 }
 
 }  // namespace
