@@ -43,7 +43,8 @@ struct InterlacePass {
 };
 constexpr std::array<InterlacePass, 4> kInterlacePasses = {{{0, 8}, {4, 8}, {2, 4}, {1, 2}}};
 
-// Every table access goes through here.
+// Table accesses go through here, or test their index range once for a
+// whole inner loop.
 template <typename Table>
 inline auto& At(Table& table, int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= table.size()) [[unlikely]] {
@@ -130,7 +131,10 @@ class PixelCursor {
       if (y_ >= 0 && y_ < kScreenHeight) {
         int from = std::max(0, -x_), to = std::min(length, kScreenWidth - x_);
         int i = from;
-        if (i == 0 && to > 0) store_(x_, y_, first & 255), ++i;
+        if (i == 0 && to > 0) {
+          store_(x_, y_, first & 255);
+          ++i;
+        }
         for (; i < to; ++i) store_(x_ + i, y_, stack[static_cast<std::size_t>(count - i)] & 255);
       }
       x_ = static_cast<std::int16_t>(x_ + length);
@@ -187,7 +191,8 @@ void Decode(GifSource& source, const ImageLayout& layout, PixelStore store) {
 
   int next_free_code = first_free_code;
   int code_width = initial_width, code_limit = initial_limit;
-  // A stream that does not open with a clear code is read as if it did.
+  // A stream that does not open with a clear code is read as if it did, as
+  // other decoders read it: its first code makes no table entry.
   bool after_clear = true;
   int previous_code = 0;
   int first_pixel = 0;
