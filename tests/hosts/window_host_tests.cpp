@@ -1,8 +1,9 @@
 // The window host on a virtual X server: keys typed through the server's
 // test extension, the window closed as a window manager closes it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -27,8 +29,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-
-extern char** environ;
+#undef None  // End::None below
 
 namespace duvo {
 namespace {
@@ -69,21 +70,34 @@ class XUser {
     return {attributes.width, attributes.height};
   }
 
-  // The colour at the window's middle, 0xRRGGBB.
-  unsigned long middleColour() {
-    const auto [width, height] = size();
-    XImage* image = XGetImage(display_, window_, width / 2, height / 2, 1, 1, AllPlanes, ZPixmap);
+  // The colour at a point of the window, 0xRRGGBB.
+  unsigned long colourAt(int x, int y) {
+    XImage* image = XGetImage(display_, window_, x, y, 1, 1, AllPlanes, ZPixmap);
     if (image == nullptr) return 0xFFFFFFFF;
     const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
     XDestroyImage(image);
     return pixel;
   }
 
-  void press(KeySym key) {
+  unsigned long middleColour() {
+    const auto [width, height] = size();
+    return colourAt(width / 2, height / 2);
+  }
+
+  // As a user dragging the window's corner (there is no window manager).
+  void resize(int width, int height) {
+    XResizeWindow(display_, window_, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(display_, False);
+  }
+
+  void press(KeySym key, KeySym held = NoSymbol) {
     XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
     const KeyCode code = XKeysymToKeycode(display_, key);
+    const KeyCode held_code = held == NoSymbol ? 0 : XKeysymToKeycode(display_, held);
+    if (held_code != 0) XTestFakeKeyEvent(display_, held_code, True, 0);
     XTestFakeKeyEvent(display_, code, True, 0);
     XTestFakeKeyEvent(display_, code, False, 0);
+    if (held_code != 0) XTestFakeKeyEvent(display_, held_code, False, 0);
     XSync(display_, False);
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
   }
@@ -138,33 +152,42 @@ class WindowHostTest : public ::testing::Test {
   static void SetUpTestSuite() {
     std::string server;
     for (const char* folder : {"/usr/bin", "/usr/local/bin"}) {
-      if (access((std::string(folder) + "/Xvfb").c_str(), X_OK) == 0)
-        server = std::string(folder) + "/Xvfb";
+      const std::string path = std::string(folder) + "/Xvfb";
+      if (access(path.c_str(), X_OK) == 0) server = path;
     }
-    if (server.empty()) return;
     int ready[2];
-    if (pipe(ready) != 0) return;
-    const std::string fd = std::to_string(ready[1]);
-    std::vector<std::string> words = {server, "-displayfd",   fd,          "-screen",
-                                      "0",    "1280x1024x24", "-nolisten", "tcp"};
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&server_pid_, server.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
-      server_pid_ = 0;
+    if (server.empty() || pipe(ready) != 0) return;
+    server_pid_ = fork();
+    if (server_pid_ == 0) {
+      // The server goes when the test binary goes, however it ends.
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      const int quiet = open("/dev/null", O_RDWR);
+      for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) dup2(quiet, fd);
+      close(ready[0]);
+      const std::string fd = std::to_string(ready[1]);
+      execl(server.c_str(), server.c_str(), "-displayfd", fd.c_str(), "-screen", "0",
+            "1280x1024x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
+      _exit(127);
     }
     close(ready[1]);
+    // The server writes its display number once it is ready.
     std::string number;
     char c = 0;
-    while (server_pid_ != 0 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+    while (server_pid_ > 0 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
     close(ready[0]);
-    if (number.empty()) return;
+    if (number.empty()) {
+      TearDownTestSuite();
+      return;
+    }
     if (const char* old = std::getenv("DISPLAY")) old_display_ = old;
     setenv("DISPLAY", (":" + number).c_str(), 1);
+    // A test that hangs must still end on ctest's signal.
+    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   }
 
   static void TearDownTestSuite() {
-    if (server_pid_ != 0) {
+    if (server_pid_ > 0) {
       kill(server_pid_, SIGTERM);
       waitpid(server_pid_, nullptr, 0);
       server_pid_ = 0;
@@ -174,10 +197,11 @@ class WindowHostTest : public ::testing::Test {
     } else {
       setenv("DISPLAY", old_display_.c_str(), 1);
     }
+    unsetenv("SDL_NO_SIGNAL_HANDLERS");
   }
 
   void SetUp() override {
-    if (server_pid_ == 0) GTEST_SKIP() << "no virtual X server (Xvfb)";
+    if (server_pid_ <= 0) GTEST_SKIP() << "no virtual X server (Xvfb)";
   }
 
   std::unique_ptr<Host> OpenWindow() {
@@ -278,6 +302,74 @@ TEST_F(WindowHostTest, KeysTypedWhileAnOutsideProgramRunsAreDropped) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(outside_status, 7);
   EXPECT_EQ(line, "ok");
+}
+
+TEST_F(WindowHostTest, AResizedWindowKeepsTheFourByThreePictureInItsMiddle) {
+  auto host = OpenWindow();
+  ASSERT_NE(host, nullptr);
+  std::pair<int, int> resized;
+  unsigned long bar = 0, picture = 0, side = 0;
+  std::thread user([&] {
+    XUser x;
+    if (!x.findWindow()) return;
+    Eventually([&] { return x.middleColour() == 0xAA0000; });
+    // Alt+Enter switches full screen (which needs a window manager to show)
+    // and types nothing.
+    x.press(XK_Return, XK_Alt_L);
+    x.resize(1280, 1024);
+    Eventually([&] { return x.size() == std::make_pair(1280, 1024); });
+    resized = x.size();
+    // 1280x1024 holds a 1280x960 picture with 32 rows of black above and below.
+    Eventually([&] { return x.colourAt(640, 40) == 0xAA0000; });
+    bar = x.colourAt(640, 16);
+    picture = x.colourAt(640, 40);
+    side = x.colourAt(2, 512);
+    x.type("x");
+    x.press(XK_Return);
+  });
+  std::string line = "not read";
+  const int status = RunOnHost(*host, [&] {
+    SetScreenMode(13);
+    DrawLine(0, 0, 319, 199, 4, 2);
+    line = ReadLine("", false);
+  });
+  user.join();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(resized, std::make_pair(1280, 1024));
+  EXPECT_EQ(bar, 0x000000u);
+  EXPECT_EQ(picture, 0xAA0000u);
+  EXPECT_EQ(side, 0xAA0000u);
+  EXPECT_EQ(line, "x");
+}
+
+TEST_F(WindowHostTest, TheCursorBlinksUnderTheCellBeingEditedInTextMode) {
+  auto host = OpenWindow();
+  ASSERT_NE(host, nullptr);
+  std::atomic<bool> editing{false};
+  std::set<unsigned long> cursor_colours, beside_colours;
+  std::thread user([&] {
+    XUser x;
+    if (!x.findWindow()) return;
+    Eventually([&] { return editing.load(); });
+    // After "ab" the cursor is on column 3 of row 1 (x 16 to 23), its
+    // underline on the cell's last two of 16 rows (14 and 15), which the
+    // 640x400 screen stretched to 640x480 shows on rows 16 to 18.
+    for (int i = 0; i < 40; ++i) {
+      cursor_colours.insert(x.colourAt(20, 17));
+      beside_colours.insert(x.colourAt(28, 17));
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    x.press(XK_Return);
+  });
+  const int status = RunOnHost(*host, [&] {
+    WriteText("ab", End::None);
+    editing = true;
+    ReadLine("", false);
+  });
+  user.join();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(cursor_colours, (std::set<unsigned long>{0x000000, 0xAAAAAA}));
+  EXPECT_EQ(beside_colours, (std::set<unsigned long>{0x000000}));
 }
 
 // Sign changes in 16-bit samples; silence counts none.
