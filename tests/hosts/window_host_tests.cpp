@@ -31,6 +31,12 @@
 #include <X11/keysym.h>
 #undef None  // End::None below
 
+// SDL starts the system's message bus library, which keeps a buffer to the
+// end of the process; that is not the program's leak.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\n";
+}
+
 namespace duvo {
 namespace {
 
