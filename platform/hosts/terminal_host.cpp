@@ -214,25 +214,48 @@ class SymbolRenderer {
     ChafaCanvasMode mode = CHAFA_CANVAS_MODE_TRUECOLOR;
     if (screen.mode == 13 && depth == ColourDepth::Indexed256) mode = CHAFA_CANVAS_MODE_INDEXED_240;
     if (screen.mode == 13 && depth == ColourDepth::Sixteen) mode = CHAFA_CANVAS_MODE_INDEXED_16;
-    ChafaCanvas* canvas = Canvas(mode);
-    chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba_.data(),
-                                 kColumns * kCellPixels, kRows * kCellPixels,
-                                 kColumns * kCellPixels * 4);
-    for (int row = 0; row < kRows; ++row) {
-      for (int column = 0; column < kColumns; ++column) {
-        TerminalCell& cell = frame.cells[static_cast<std::size_t>(row * kColumns + column)];
+    if (mode != rendered_mode_ || depth != rendered_depth_) rendered_rgba_.clear();
+    rendered_mode_ = mode;
+    rendered_depth_ = depth;
+
+    // Only the cells whose pixels changed are rendered again, a strip of
+    // them at a time: each cell's symbol depends on its own pixels alone.
+    std::vector<int> changed;
+    for (int cell = 0; cell < kColumns * kRows; ++cell) {
+      if (rendered_rgba_.empty() || !SameBlock(cell)) changed.push_back(cell);
+    }
+    for (std::size_t first = 0; first < changed.size(); first += kColumns) {
+      const std::size_t count = std::min<std::size_t>(kColumns, changed.size() - first);
+      std::fill(strip_.begin(), strip_.end(), std::uint8_t{0xFF});
+      for (std::size_t slot = 0; slot < count; ++slot) CopyBlock(changed[first + slot], slot);
+      ChafaCanvas* canvas = Canvas(mode);
+      chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, strip_.data(),
+                                   kStripWidth, kCellPixels, kStripWidth * 4);
+      for (std::size_t slot = 0; slot < count; ++slot) {
+        TerminalCell& cell = cells_[static_cast<std::size_t>(changed[first + slot])];
+        const gint x = static_cast<gint>(slot);
         gint foreground = 0, background = 0;
-        chafa_canvas_get_colors_at(canvas, column, row, &foreground, &background);
-        cell.symbol = chafa_canvas_get_char_at(canvas, column, row);
+        // Exact colours, or the pens of the terminal's palette; -1 where the
+        // symbol leaves a colour unused.
         if (mode == CHAFA_CANVAS_MODE_TRUECOLOR) {
-          cell.foreground = ForTerminal(static_cast<std::uint32_t>(foreground) & 0xFFFFFF, depth);
-          cell.background = ForTerminal(static_cast<std::uint32_t>(background) & 0xFFFFFF, depth);
+          chafa_canvas_get_colors_at(canvas, x, 0, &foreground, &background);
+        } else {
+          chafa_canvas_get_raw_colors_at(canvas, x, 0, &foreground, &background);
+        }
+        if (foreground < 0) foreground = std::max(background, 0);
+        if (background < 0) background = foreground;
+        cell.symbol = chafa_canvas_get_char_at(canvas, x, 0);
+        if (mode == CHAFA_CANVAS_MODE_TRUECOLOR) {
+          cell.foreground = ForTerminal(static_cast<std::uint32_t>(foreground), depth);
+          cell.background = ForTerminal(static_cast<std::uint32_t>(background), depth);
         } else {
           cell.foreground = static_cast<TerminalColour>(std::clamp(foreground, 0, 255));
           cell.background = static_cast<TerminalColour>(std::clamp(background, 0, 255));
         }
       }
     }
+    rendered_rgba_.swap(rgba_);
+    frame.cells = cells_;
   }
 
  private:
@@ -264,11 +287,38 @@ class SymbolRenderer {
     }
   }
 
+  static constexpr int kImageWidth = kColumns * kCellPixels;
+  static constexpr int kStripWidth = kColumns * kCellPixels;
+
+  std::size_t BlockOffset(int cell, int line) const {
+    const int x = cell % kColumns * kCellPixels, y = cell / kColumns * kCellPixels + line;
+    return static_cast<std::size_t>((y * kImageWidth + x) * 4);
+  }
+
+  bool SameBlock(int cell) const {
+    for (int line = 0; line < kCellPixels; ++line) {
+      const std::size_t offset = BlockOffset(cell, line);
+      if (std::memcmp(rgba_.data() + offset, rendered_rgba_.data() + offset, kCellPixels * 4) !=
+          0) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  void CopyBlock(int cell, std::size_t slot) {
+    for (int line = 0; line < kCellPixels; ++line) {
+      std::memcpy(
+          strip_.data() + (static_cast<std::size_t>(line * kStripWidth) + slot * kCellPixels) * 4,
+          rgba_.data() + BlockOffset(cell, line), kCellPixels * 4);
+    }
+  }
+
   ChafaCanvas* Canvas(ChafaCanvasMode mode) {
     ChafaCanvas*& canvas = canvases_[static_cast<std::size_t>(mode)];
     if (!canvas) {
       ChafaCanvasConfig* config = chafa_canvas_config_new();
-      chafa_canvas_config_set_geometry(config, kColumns, kRows);
+      chafa_canvas_config_set_geometry(config, kColumns, 1);
       chafa_canvas_config_set_cell_geometry(config, kCellPixels, kCellPixels);
       chafa_canvas_config_set_canvas_mode(config, mode);
       chafa_canvas_config_set_symbol_map(config, symbols_);
@@ -285,6 +335,12 @@ class SymbolRenderer {
   ChafaSymbolMap* symbols_ = nullptr;
   std::array<ChafaCanvas*, CHAFA_CANVAS_MODE_MAX> canvases_{};
   std::vector<std::uint8_t> rgba_;
+  std::vector<std::uint8_t> strip_ = std::vector<std::uint8_t>(kStripWidth * kCellPixels * 4);
+  // What was rendered last, and how.
+  std::vector<std::uint8_t> rendered_rgba_;
+  ChafaCanvasMode rendered_mode_ = CHAFA_CANVAS_MODE_MAX;
+  ColourDepth rendered_depth_ = ColourDepth::Sixteen;
+  std::vector<TerminalCell> cells_ = std::vector<TerminalCell>(kColumns * kRows);
 };
 
 void ComposeText(const Screen& screen, ColourDepth depth, Frame& frame) {

@@ -5,6 +5,7 @@
 //   lines                    a horizontal and a vertical line and a word, in mode 9
 //   frames COUNT             a ball moving over a court in mode 13, after a first key
 //   run COMMAND              "before", the command through the shell, "after", a key ends
+//   bell                     after a first key the bell, then "rung", a key ends
 //   fail                     a key, then the run-time error
 #include <unistd.h>
 
@@ -99,6 +100,15 @@ void Run(const std::vector<std::string>& arguments) {
   if (what == "lines") return ShowLines();
   if (what == "frames") return MoveBall(std::stoi(arguments.at(1)));
   if (what == "run") return RunOutside(arguments.at(1));
+  if (what == "bell") {
+    duvo::WriteText("ready");
+    duvo::WaitSeconds(0);
+    duvo::PollKey();
+    duvo::Beep();
+    duvo::WriteText("rung");
+    duvo::WaitSeconds(0);
+    return;
+  }
   if (what == "fail") {
     duvo::WriteText("failing");
     duvo::WaitSeconds(0);

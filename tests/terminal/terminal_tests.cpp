@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -59,8 +60,17 @@ std::string TrimRight(std::string text) {
   return text;
 }
 
+// The block and box-drawing characters that stand for pixels.
 bool IsSymbol(char32_t c) {
   return c >= 0x2500 && c <= 0x259F;
+}
+
+int CountSymbols(const std::vector<std::string>& rows) {
+  int count = 0;
+  for (const std::string& row : rows) {
+    for (char32_t c : duvo::DecodeUtf8(row)) count += IsSymbol(c);
+  }
+  return count;
 }
 
 // One cell of a pane captured with its colours: the character and the SGR
@@ -129,7 +139,8 @@ class Pane {
  public:
   struct Options {
     int columns = 80, rows = 25;
-    std::string colorterm;  // COLORTERM in the pane; unset when empty
+    std::string colorterm;         // COLORTERM in the pane; unset when empty
+    std::string environment = "";  // more VARIABLE=value words for the pane
   };
 
   // Runs program with arguments in folder, from a shell that notes the
@@ -145,6 +156,7 @@ class Pane {
                           " && exec env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER"
                           " -u COLORTERM LANG=C.UTF-8 LC_ALL=C.UTF-8 ";
     if (!options.colorterm.empty()) command += "COLORTERM=" + options.colorterm + " ";
+    command += options.environment + " ";
     command += "sh -c " +
                Quote(
                    "trap true INT; stty -g > modes-before; \"$@\" 2> stderr.txt; echo $? > status; "
@@ -366,6 +378,22 @@ TEST_F(TerminalTest, AFrameSendsOnlyWhatChanged) {
   EXPECT_TRUE(pane->waitForEnd());
 }
 
+TEST_F(TerminalTest, WithoutASoundCardTheBellRingsTheTerminalsBell) {
+  auto pane = probe({"bell"}, {.colorterm = "", .environment = "SDL_AUDIODRIVER=none"});
+  ASSERT_TRUE(pane->waitForText("ready"));
+  const fs::path log = folder_ / "output.bin";
+  pane->tmux("pipe-pane -O -t pane " + Quote("cat > " + Quote(log.string())));
+  pane->keys("Enter");
+  ASSERT_TRUE(pane->waitForText("rung"));
+  // The bell rings when its tone starts, right after the key.
+  EXPECT_TRUE(
+      pane->waitFor([&](const auto&) { return ReadFile(log).find('\a') != std::string::npos; }, 5));
+  pane->tmux("pipe-pane -t pane");
+  pane->keys("Enter");
+  EXPECT_TRUE(pane->waitForEnd());
+  EXPECT_EQ(pane->file("status"), "0");
+}
+
 TEST_F(TerminalTest, ASmallTerminalAsksToBeEnlargedAndAResizeRedraws) {
   auto pane = probe({"text", "0", "24", "75", "15", "0", "Edge"},
                     {.columns = 70, .rows = 20, .colorterm = ""});
@@ -497,11 +525,18 @@ class DuvoInTerminalTest : public TerminalTest {
   // From the start to the prompt, through the splash picture and the name.
   void logIn(Pane& pane) {
     ASSERT_TRUE(pane.waitForText("Initializing Emu!"));
-    ASSERT_TRUE(pane.waitFor([](const auto& rows) {
-      return rows.empty() || rows[0].empty() || !rows[0].starts_with("Duvo ");
-    }));
+    // The boot lines are text; the splash picture is symbols.
+    ASSERT_TRUE(pane.waitFor([](const auto& rows) { return CountSymbols(rows) > 500; }));
     pane.keys("Enter");
     ASSERT_TRUE(pane.waitForText("Insert Username:"));
+    // The line being edited shows the terminal's cursor where it types.
+    const auto rows = pane.rows();
+    const auto question = std::find_if(rows.begin(), rows.end(), [](const std::string& row) {
+      return row.starts_with("Insert Username:?");
+    });
+    ASSERT_NE(question, rows.end());
+    EXPECT_EQ(pane.format("#{cursor_flag} #{cursor_x} #{cursor_y}"),
+              "1 18 " + std::to_string(question - rows.begin()));
     pane.type("Tester");
     pane.keys("Enter");
     ASSERT_TRUE(pane.waitForText("Username: Tester"));
@@ -519,27 +554,50 @@ TEST_F(DuvoInTerminalTest, StartsInTheTerminalWithItsBootLines) {
   EXPECT_EQ(rows[0], "Duvo" + std::string(72, ' ') + "0.29");
 }
 
-TEST_F(DuvoInTerminalTest, ShowsTheSplashPictureInItsColours) {
-  auto pane = duvo({.colorterm = "truecolor"});
-  ASSERT_TRUE(pane->waitForText("Initializing Emu!"));
-  ASSERT_TRUE(
-      pane->waitFor([&](const auto&) { return pane->row(1).find("Duvo") == std::string::npos; }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  std::set<std::string> colours;
-  int symbols = 0;
-  for (const auto& row : pane->colouredRows()) {
-    for (const ColouredCell& cell : row) {
-      colours.insert(cell.foreground + "/" + cell.background);
-      symbols += IsSymbol(cell.character);
-    }
+TEST_F(DuvoInTerminalTest, ShowsTheSplashPictureInTheColoursTheTerminalHas) {
+  struct Case {
+    std::string name;
+    Pane::Options options;
+    std::string colour_form;  // what every colour's parameters hold after 3 or 4
+    std::size_t fewest_colours;
+  };
+  const std::vector<Case> cases = {
+      {"direct colour", {.colorterm = "truecolor"}, "8;2;", 300},
+      {"256 colours", {}, "8;5;", 60},
+      {"16 colours", {.colorterm = "", .environment = "TERM=screen"}, "", 12},
+  };
+  // The three start together: the boot takes its 14 s once.
+  std::vector<std::unique_ptr<Pane>> panes;
+  for (const Case& c : cases) {
+    const std::vector<std::string> program = {DUVO_PROGRAM};
+    panes.push_back(std::make_unique<Pane>(MakeTemporaryFolder(), program, c.options));
   }
-  EXPECT_GT(colours.size(), 100u);
-  EXPECT_GT(symbols, 500);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    Pane& pane = *panes[i];
+    ASSERT_TRUE(pane.waitFor([](const auto& rows) { return CountSymbols(rows) > 500; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::set<std::string> colours;
+    for (const auto& row : pane.colouredRows()) {
+      for (const ColouredCell& cell : row) {
+        for (const std::string& colour : {cell.foreground, cell.background}) {
+          if (colour.empty()) continue;  // the terminal's default
+          colours.insert(colour);
+          if (!cases[i].colour_form.empty()) {
+            EXPECT_EQ(colour.substr(1, 4), cases[i].colour_form) << colour;
+          } else {
+            EXPECT_LE(colour.size(), 3u) << colour;
+          }
+        }
+      }
+    }
+    EXPECT_GT(colours.size(), cases[i].fewest_colours);
+  }
 }
 
 TEST_F(DuvoInTerminalTest, ShowsTheHelpPanelAsTextInTheHeaderFramesLines) {
   auto pane = duvo();
-  logIn(*pane);
+  ASSERT_NO_FATAL_FAILURE(logIn(*pane));
   pane->keys("F1");
   ASSERT_TRUE(pane->waitForText("H E L P"));
   ASSERT_TRUE(pane->waitForText("Play a secret game?"));
@@ -551,16 +609,13 @@ TEST_F(DuvoInTerminalTest, ShowsTheHelpPanelAsTextInTheHeaderFramesLines) {
   ASSERT_GE(dump.size(), 3u);
   EXPECT_NE(dump[2].find("Duvo >"), std::string::npos);
   EXPECT_EQ(rows[2].find("Duvo >"), std::string::npos) << rows[2];
-  int symbols = 0;
-  for (const std::string& row : rows) {
-    for (char32_t c : duvo::DecodeUtf8(row)) symbols += IsSymbol(c);
-  }
-  EXPECT_GT(symbols, 200) << "the header frame's lines";
+  EXPECT_GT(CountSymbols(rows), 200) << "the header frame's lines";
+  EXPECT_EQ(pane->format("#{cursor_flag}"), "0");
 }
 
 TEST_F(DuvoInTerminalTest, APongRallyMovesOnTheScreen) {
   auto pane = duvo();
-  logIn(*pane);
+  ASSERT_NO_FATAL_FAILURE(logIn(*pane));
   pane->type("q1v8ka");
   pane->keys("Enter");
   // 40 columns: each character is followed by a blank.
@@ -569,17 +624,13 @@ TEST_F(DuvoInTerminalTest, APongRallyMovesOnTheScreen) {
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   const auto before = pane->rows();
   EXPECT_TRUE(pane->waitFor([&](const auto& rows) { return rows != before; }, 5));
-  int symbols = 0;
-  for (const std::string& row : pane->rows()) {
-    for (char32_t c : duvo::DecodeUtf8(row)) symbols += IsSymbol(c);
-  }
   // The court's border and centre line alone fill some 230 cells.
-  EXPECT_GT(symbols, 200);
+  EXPECT_GT(CountSymbols(pane->rows()), 200);
 }
 
 TEST_F(DuvoInTerminalTest, QuitShowsTheFarewellAndGivesTheTerminalBack) {
   auto pane = duvo();
-  logIn(*pane);
+  ASSERT_NO_FATAL_FAILURE(logIn(*pane));
   pane->type("Quit");
   pane->keys("Enter");
   ASSERT_TRUE(pane->waitForText("Programmed by"));
