@@ -34,7 +34,7 @@ constexpr int kAudioBufferSamples = 1024;
 // at the window's events only every kEventLookSeconds: waking the window
 // system a thousand times a second would cost more than the program does.
 constexpr double kShortWaitSeconds = 0.004;
-constexpr double kEventLookSeconds = 0.004;
+constexpr double kEventLookSeconds = 0.010;
 // Played tones kept for the sound card's look back when not recording.
 constexpr double kToneMemorySeconds = 2;
 
