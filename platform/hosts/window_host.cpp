@@ -172,6 +172,8 @@ class WindowHost final : public Host {
     cursor_column_ = screen.cursor_column;
     cursor_width_ = screen.cell_width;
     cursor_height_ = screen.cell_height;
+    cursor_visible_ = cursor_visible_ && cursor_row_ >= 1 && cursor_row_ <= screen.rows &&
+                      cursor_column_ >= 1 && cursor_column_ <= screen.columns;
     if (cursor_visible_) {
       cursor_colour_ = RgbOf(screen.palette[screen.cell(cursor_row_, cursor_column_).foreground]);
       // The cursor shows at once where it moved to, as the adapter's does.
