@@ -377,7 +377,7 @@ struct TerminalKey {
   std::string_view name;
 };
 
-const std::array<TerminalKey, 26> kTerminalKeys = {{
+const std::array<TerminalKey, 24> kTerminalKeys = {{
     {KEY_UP, "Up"},          {KEY_DOWN, "Down"},   {KEY_LEFT, "Left"},
     {KEY_RIGHT, "Right"},    {KEY_HOME, "Home"},   {KEY_END, "End"},
     {KEY_IC, "Insert"},      {KEY_DC, "Delete"},   {KEY_PPAGE, "PageUp"},
@@ -386,7 +386,6 @@ const std::array<TerminalKey, 26> kTerminalKeys = {{
     {KEY_F(4), "F4"},        {KEY_F(5), "F5"},     {KEY_F(6), "F6"},
     {KEY_F(7), "F7"},        {KEY_F(8), "F8"},     {KEY_F(9), "F9"},
     {KEY_F(10), "F10"},      {KEY_F(11), "F11"},   {KEY_F(12), "F12"},
-    {'\t', "Tab"},           {27, "Esc"},
 }};
 
 std::optional<InputEvent> TranslateKey(int status, wint_t code) {
@@ -594,6 +593,7 @@ class TerminalHost final : public Host {
       : options_(options), sound_card_([this] { return now(); }) {}
   ~TerminalHost() override {
     giveBack();
+    if (input_) delwin(input_);
     if (screen_) delscreen(screen_);
     for (int signal_number : kEndingSignals) signal(signal_number, SIG_DFL);
     signal(SIGWINCH, SIG_DFL);

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -378,20 +380,49 @@ TEST_F(TerminalTest, AFrameSendsOnlyWhatChanged) {
   EXPECT_TRUE(pane->waitForEnd());
 }
 
-TEST_F(TerminalTest, WithoutASoundCardTheBellRingsTheTerminalsBell) {
-  auto pane = probe({"bell"}, {.colorterm = "", .environment = "SDL_AUDIODRIVER=none"});
-  ASSERT_TRUE(pane->waitForText("ready"));
-  const fs::path log = folder_ / "output.bin";
-  pane->tmux("pipe-pane -O -t pane " + Quote("cat > " + Quote(log.string())));
-  pane->keys("Enter");
-  ASSERT_TRUE(pane->waitForText("rung"));
-  // The bell rings when its tone starts, right after the key.
-  EXPECT_TRUE(
-      pane->waitFor([&](const auto&) { return ReadFile(log).find('\a') != std::string::npos; }, 5));
-  pane->tmux("pipe-pane -t pane");
-  pane->keys("Enter");
-  EXPECT_TRUE(pane->waitForEnd());
-  EXPECT_EQ(pane->file("status"), "0");
+// The bell sounds on the sound card when there is one (SDL's file-writing
+// driver stands in for one), and rings the terminal's bell when there is none.
+TEST_F(TerminalTest, TheBellGoesToTheSoundCardOrElseToTheTerminal) {
+  struct Case {
+    std::string name;
+    std::string environment;
+    bool terminal_bell;
+  };
+  const fs::path audio = folder_ / "audio.raw";
+  const std::vector<Case> cases = {
+      {"no sound card", "SDL_AUDIODRIVER=none", true},
+      {"a sound card", "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + Quote(audio.string()), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto pane = probe({"bell"}, {.colorterm = "", .environment = c.environment});
+    ASSERT_TRUE(pane->waitForText("ready"));
+    const fs::path log = folder_ / "output.bin";
+    pane->tmux("pipe-pane -O -t pane " + Quote("cat > " + Quote(log.string())));
+    pane->keys("Enter");
+    ASSERT_TRUE(pane->waitForText("rung"));
+    // The bell rings when its tone starts, right after the key; its tone
+    // lasts a quarter of a second.
+    const bool rung = pane->waitFor(
+        [&](const auto&) { return ReadFile(log).find('\a') != std::string::npos; }, 1);
+    pane->tmux("pipe-pane -t pane");
+    EXPECT_EQ(rung, c.terminal_bell);
+    pane->keys("Enter");
+    EXPECT_TRUE(pane->waitForEnd());
+    EXPECT_EQ(pane->file("status"), "0");
+  }
+  // The sound card played the bell's square wave.
+  const std::string samples = ReadFile(audio);
+  ASSERT_GT(samples.size(), 2u);
+  std::set<std::int16_t> levels;
+  for (std::size_t i = 0; i + 1 < samples.size(); i += 2) {
+    std::int16_t sample;
+    std::memcpy(&sample, samples.data() + i, 2);
+    levels.insert(sample);
+  }
+  EXPECT_EQ(levels.size(), 3u);  // silence and the wave's two levels
+  EXPECT_TRUE(levels.contains(0));
+  EXPECT_EQ(*levels.begin(), -*levels.rbegin());
 }
 
 TEST_F(TerminalTest, ASmallTerminalAsksToBeEnlargedAndAResizeRedraws) {
