@@ -579,8 +579,13 @@ class DuvoInTerminalTest : public TerminalTest {
 
 TEST_F(DuvoInTerminalTest, StartsInTheTerminalWithItsBootLines) {
   auto pane = duvo();
-  ASSERT_TRUE(pane->waitForText("Initializing Emu!")) << pane->row(1);
-  const auto rows = pane->rows();
+  // The last boot line shows for two seconds before the splash picture.
+  std::vector<std::string> rows;
+  ASSERT_TRUE(pane->waitFor([&](const auto& shown) {
+    rows = shown;
+    return shown.size() >= 9 && shown[8] == "Initializing Emu!";
+  })) << pane->row(1);
+  ASSERT_EQ(rows.size(), 25u);
   expectTextShown(rows, headlessRows("wait 13.9\n"), 1, 25);
   EXPECT_EQ(rows[0], "Duvo" + std::string(72, ' ') + "0.29");
 }
