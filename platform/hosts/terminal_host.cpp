@@ -2,8 +2,9 @@
 // Text cells stay text, so a user can read and copy them; the pixels around
 // them become block and line symbols; keys arrive as the terminal sends
 // them. The terminal is given back on every way out, signals included.
-#include <SDL.h>
-#include <fcntl.h>
+// Curses drives the terminal and chafa picks the symbols; the speaker plays
+// on the sound card through sound_card.cpp, or rings the terminal's bell
+// where there is no card.
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -21,12 +22,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <functional>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +34,7 @@
 #include "platform/hosts/key_names.h"
 #include "platform/hosts/local_time.h"
 #include "platform/hosts/rgb_frame.h"
+#include "platform/hosts/sound_card.h"
 #include "platform/hosts/speaker_record.h"
 #include "platform/hosts/square_wave.h"
 #include "platform/hosts/wav_writer.h"
@@ -484,109 +483,6 @@ void InstallHandler(int signal_number, void (*handler)(int)) {
 
 // ---------------------------------------------------------------------------
 
-// ---------------------------------------------------------------------------
-// Sound: the speaker's square wave through the sound card, when there is one.
-
-class SoundCard {
- public:
-  static constexpr int kBufferSamples = 1024;
-
-  explicit SoundCard(std::function<double()> clock) : clock_(std::move(clock)) {}
-  ~SoundCard() {
-    if (device_ != 0) SDL_CloseAudioDevice(device_);
-    if (initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  }
-  SoundCard(const SoundCard&) = delete;
-  SoundCard& operator=(const SoundCard&) = delete;
-
-  // False when there is no sound card to open.
-  bool open() {
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // The sound libraries may complain on standard error, which is the
-    // terminal's screen: they complain to nobody.
-    const int saved_error = dup(STDERR_FILENO);
-    const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (saved_error >= 0 && nowhere >= 0) dup2(nowhere, STDERR_FILENO);
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-      initialised_ = true;
-      SDL_AudioSpec wanted{};
-      wanted.freq = kSampleRate;
-      wanted.format = AUDIO_S16SYS;
-      wanted.channels = 1;
-      wanted.samples = kBufferSamples;
-      wanted.callback = [](void* card, Uint8* stream, int bytes) {
-        static_cast<SoundCard*>(card)->fill(std::span(reinterpret_cast<std::int16_t*>(stream),
-                                                      static_cast<std::size_t>(bytes) / 2));
-      };
-      wanted.userdata = this;
-      SDL_AudioSpec obtained{};
-      device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-      // Each tone sounds this much after its time on the host clock, so that
-      // the card is never asked for what has already gone by.
-      if (device_ != 0) latency_seconds_ = 2.0 * obtained.samples / kSampleRate;
-    }
-    if (saved_error >= 0) {
-      dup2(saved_error, STDERR_FILENO);
-      close(saved_error);
-    }
-    if (nowhere >= 0) close(nowhere);
-    return device_ != 0;
-  }
-
-  void play(const std::vector<Tone>& tones) {
-    for (const Tone& tone : tones)
-      last_end_seconds_ = std::max(last_end_seconds_, tone.end_seconds);
-    {
-      std::lock_guard lock(mutex_);
-      tones_ = tones;
-    }
-    if (!playing_ && !tones.empty()) {
-      SDL_PauseAudioDevice(device_, 0);
-      playing_ = true;
-    }
-  }
-
-  // When the speaker has fallen silent, and the card's thread may sleep.
-  double idleSeconds() const {
-    return playing_ ? last_end_seconds_ + latency_seconds_ + 0.25
-                    : std::numeric_limits<double>::infinity();
-  }
-  void pauseWhenIdle(double now_seconds) {
-    if (now_seconds < idleSeconds()) return;
-    SDL_PauseAudioDevice(device_, 1);
-    playing_ = false;
-    std::lock_guard lock(mutex_);
-    synced_ = false;
-  }
-
- private:
-  // On the card's thread.
-  void fill(std::span<std::int16_t> samples) {
-    const double buffer_seconds = static_cast<double>(samples.size()) / kSampleRate;
-    const double sounding_at = clock_() + buffer_seconds - latency_seconds_;
-    std::lock_guard lock(mutex_);
-    if (!synced_ || std::abs(stream_seconds_ - sounding_at) > 4 * buffer_seconds) {
-      stream_seconds_ = sounding_at;
-      synced_ = true;
-    }
-    RenderTones(tones_, stream_seconds_, kSampleRate, samples);
-    stream_seconds_ += buffer_seconds;
-  }
-
-  std::function<double()> clock_;
-  bool initialised_ = false;
-  SDL_AudioDeviceID device_ = 0;
-  double latency_seconds_ = 0;
-  bool playing_ = false;
-  double last_end_seconds_ = 0;
-  std::mutex mutex_;
-  std::vector<Tone> tones_;
-  double stream_seconds_ = 0;
-  bool synced_ = false;
-};
-
-// ---------------------------------------------------------------------------
-
 class TerminalHost final : public Host {
  public:
   explicit TerminalHost(const WindowOptions& options)
@@ -608,7 +504,8 @@ class TerminalHost final : public Host {
     setlocale(LC_CTYPE, "");
     if (tcgetattr(STDIN_FILENO, &g_saved_modes) != 0) return false;
 
-    // Ours before curses and SDL start, so that they leave these signals to us.
+    // Ours before curses and the sound card start, so that they leave these
+    // signals to us.
     for (int signal_number : kEndingSignals) InstallHandler(signal_number, OnEndingSignal);
     InstallHandler(SIGWINCH, OnResize);
     InstallHandler(SIGCONT, OnContinue);
@@ -622,7 +519,10 @@ class TerminalHost final : public Host {
     sigdelset(&wait_mask_, SIGWINCH);
     sigdelset(&wait_mask_, SIGCONT);
 
-    if (!options_.mute) has_sound_card_ = sound_card_.open();
+    if (!options_.mute) {
+      has_sound_card_ =
+          sound_card_.open({.hide_library_errors = true, .leave_signals_alone = true});
+    }
 
     screen_ = newterm(nullptr, stdout, stdin);
     if (!screen_) return false;

@@ -1,4 +1,5 @@
-// The host in a desktop window: the one file that speaks to SDL.
+// The host in a desktop window. This file speaks to SDL for the window, its
+// picture and its keys; sound_card.cpp plays the speaker on the sound card.
 #include <SDL.h>
 
 #include <algorithm>
@@ -9,14 +10,13 @@
 #include <cstring>
 #include <deque>
 #include <iostream>
-#include <mutex>
-#include <span>
 #include <thread>
 
 #include "platform/hosts/hosts.h"
 #include "platform/hosts/key_names.h"
 #include "platform/hosts/local_time.h"
 #include "platform/hosts/rgb_frame.h"
+#include "platform/hosts/sound_card.h"
 #include "platform/hosts/speaker_record.h"
 #include "platform/hosts/square_wave.h"
 #include "platform/hosts/wav_writer.h"
@@ -29,7 +29,6 @@ namespace {
 constexpr int kBaseWidth = 640;
 constexpr int kBaseHeight = 480;
 constexpr double kCursorBlinkSeconds = 0.25;  // each of on and off
-constexpr int kAudioBufferSamples = 1024;
 // Waits shorter than this, as a loop of key polls makes them, sleep and look
 // at the window's events only every kEventLookSeconds: waking the window
 // system a thousand times a second would cost more than the program does.
@@ -122,10 +121,12 @@ std::optional<InputEvent> KeyDownEvent(const SDL_KeyboardEvent& key) {
 class WindowHost final : public Host {
  public:
   explicit WindowHost(const WindowOptions& options)
-      : start_(std::chrono::steady_clock::now()), record_audio_path_(options.record_audio_path) {}
+      : start_(std::chrono::steady_clock::now()),
+        record_audio_path_(options.record_audio_path),
+        sound_card_([this] { return now(); }) {}
 
   ~WindowHost() override {
-    if (audio_ != 0) SDL_CloseAudioDevice(audio_);
+    sound_card_.close();
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     SDL_Quit();
   }
@@ -156,7 +157,7 @@ class WindowHost final : public Host {
     }
     wake_event_ = SDL_RegisterEvents(1);
     SDL_StartTextInput();
-    if (!options.mute) openAudio();
+    if (!options.mute) sound_card_.open({});
     draw(now());
     return true;
   }
@@ -186,7 +187,7 @@ class WindowHost final : public Host {
     if (!queued_.empty()) return takeQueued();
     for (;;) {
       double t = now();
-      pauseIdleAudio(t);
+      sound_card_.pauseWhenIdle(t);
       if (drawIfDue(t)) t = now();
       const double wake = std::min(deadline_seconds, nextDrawing(t));
       SDL_Event event;
@@ -220,16 +221,7 @@ class WindowHost final : public Host {
     const double t = now();
     record_.replace(timeline, t);
     if (record_audio_path_.empty()) record_.forgetBefore(t - kToneMemorySeconds);
-    for (const Tone& tone : timeline) last_tone_end_ = std::max(last_tone_end_, tone.end_seconds);
-    if (audio_ == 0) return;
-    {
-      std::lock_guard lock(audio_mutex_);
-      audio_tones_ = record_.tones();
-    }
-    if (!timeline.empty() && !audio_playing_) {
-      SDL_PauseAudioDevice(audio_, 0);
-      audio_playing_ = true;
-    }
+    sound_card_.play(record_.tones());
   }
 
   LocalTime wallClock() override { return RealLocalTime(); }
@@ -468,49 +460,6 @@ class WindowHost final : public Host {
     }
   }
 
-  void openAudio() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // no sound card: silent, same timing
-    SDL_AudioSpec wanted{};
-    wanted.freq = kSampleRate;
-    wanted.format = AUDIO_S16SYS;
-    wanted.channels = 1;
-    wanted.samples = kAudioBufferSamples;
-    wanted.callback = [](void* host, Uint8* stream, int bytes) {
-      static_cast<WindowHost*>(host)->fillAudio(
-          std::span(reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(bytes) / 2));
-    };
-    wanted.userdata = this;
-    SDL_AudioSpec obtained{};
-    audio_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-    if (audio_ == 0) return;
-    // Each tone sounds this much after its time on the host clock, so that
-    // the sound card is never asked for what has already gone by.
-    audio_latency_seconds_ = 2.0 * obtained.samples / kSampleRate;
-  }
-
-  // On the sound card's thread.
-  void fillAudio(std::span<std::int16_t> samples) {
-    const double buffer_seconds = static_cast<double>(samples.size()) / kSampleRate;
-    const double sounding_at = now() + buffer_seconds - audio_latency_seconds_;
-    std::lock_guard lock(audio_mutex_);
-    if (!stream_synced_ || std::abs(stream_seconds_ - sounding_at) > 4 * buffer_seconds) {
-      stream_seconds_ = sounding_at;
-      stream_synced_ = true;
-    }
-    RenderTones(audio_tones_, stream_seconds_, kSampleRate, samples);
-    stream_seconds_ += buffer_seconds;
-  }
-
-  // A silent speaker lets the sound card's thread sleep.
-  void pauseIdleAudio(double t) {
-    if (audio_ == 0 || !audio_playing_) return;
-    if (t < last_tone_end_ + audio_latency_seconds_ + 0.25) return;
-    SDL_PauseAudioDevice(audio_, 1);
-    audio_playing_ = false;
-    std::lock_guard lock(audio_mutex_);
-    stream_synced_ = false;
-  }
-
   const std::chrono::steady_clock::time_point start_;
   const std::string record_audio_path_;
 
@@ -538,14 +487,7 @@ class WindowHost final : public Host {
   bool close_requested_ = false;
 
   SpeakerRecord record_;
-  double last_tone_end_ = 0;
-  SDL_AudioDeviceID audio_ = 0;
-  bool audio_playing_ = false;
-  double audio_latency_seconds_ = 0;
-  std::mutex audio_mutex_;
-  std::vector<Tone> audio_tones_;
-  double stream_seconds_ = 0;
-  bool stream_synced_ = false;
+  SoundCard sound_card_;
 };
 
 }  // namespace

@@ -1,0 +1,64 @@
+// The speaker's square wave on the computer's sound card, for the hosts
+// that run on a desktop. Only sound_card.cpp speaks to the sound library.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <span>
+#include <vector>
+
+#include "platform/host.h"
+
+namespace duvo {
+
+class SoundCard {
+ public:
+  struct Setup {
+    // Standard error is the terminal's screen: the sound libraries' own
+    // complaints while the card opens would land on it.
+    bool hide_library_errors = false;
+    // The host handles the ending signals itself.
+    bool leave_signals_alone = false;
+  };
+
+  // clock is the host's clock; the card's own thread reads it too.
+  explicit SoundCard(std::function<double()> clock);
+  ~SoundCard();
+  SoundCard(const SoundCard&) = delete;
+  SoundCard& operator=(const SoundCard&) = delete;
+
+  // False when there is no sound card to open: the speaker is silent, its
+  // timing the same.
+  bool open(const Setup& setup);
+  // Before the host ends the sound library as a whole.
+  void close();
+
+  // The speaker's tones on the host clock, in order of start, including
+  // those just played (the card sounds each a little after its time). The
+  // card starts when one is still to sound.
+  void play(const std::vector<Tone>& tones);
+
+  // When the speaker has fallen silent and the card's thread may sleep;
+  // kForever while it sleeps already.
+  double idleSeconds() const;
+  void pauseWhenIdle(double now_seconds);
+
+ private:
+  // On the card's thread.
+  void fill(std::span<std::int16_t> samples);
+
+  const std::function<double()> clock_;
+  bool initialised_ = false;
+  std::uint32_t device_ = 0;  // 0: none open
+  double latency_seconds_ = 0;
+  bool playing_ = false;
+  double last_end_seconds_ = 0;
+
+  std::mutex mutex_;  // guards what the card's thread reads below
+  std::vector<Tone> tones_;
+  double stream_seconds_ = 0;  // the host time the stream has reached
+  bool synced_ = false;
+};
+
+}  // namespace duvo
