@@ -12,17 +12,12 @@
 #include "shell/startup.h"
 #include "tests/shell/shell_session.h"
 #include "tests/support/recording_host.h"
+#include "tests/support/screen_text.h"
 
 namespace duvo {
 namespace {
 
-std::string RowText(const Screen& screen, int row) {
-  std::string text;
-  for (int column = 1; column <= screen.columns; ++column) {
-    text += static_cast<char>(screen.cell(row, column).character);
-  }
-  return text.substr(0, text.find_last_not_of(' ') + 1);
-}
+using testing::RowText;
 
 // A script that keeps count of the time its lines reach.
 class Script {

@@ -17,17 +17,12 @@
 #include "platform/screen.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/recording_host.h"
+#include "tests/support/screen_text.h"
 
 namespace duvo {
 namespace {
 
-std::string RowText(const Screen& screen, int row) {
-  std::string text;
-  for (int column = 1; column <= screen.columns; ++column) {
-    text += static_cast<char>(screen.cell(row, column).character);
-  }
-  return text.substr(0, text.find_last_not_of(' ') + 1);
-}
+using testing::RowText;
 
 int Foreground(const Screen& screen, int row, int column) {
   return screen.cell(row, column).foreground;

@@ -20,19 +20,14 @@
 #include "pong/pong_rules.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/recording_host.h"
+#include "tests/support/screen_text.h"
 
 namespace duvo::pong {
 namespace {
 
 constexpr double kTick = 1 / kTicksPerSecond;
 
-std::string RowText(const Screen& screen, int row) {
-  std::string text;
-  for (int column = 1; column <= screen.columns; ++column) {
-    text += static_cast<char>(screen.cell(row, column).character);
-  }
-  return text.substr(0, text.find_last_not_of(' ') + 1);
-}
+using testing::RowText;
 
 bool IsWhite(const Screen& screen, int x, int y) {
   return screen.pixel(x, y) == 15;
