@@ -111,4 +111,19 @@ void StorePixel(int x, int y, int colour) {
   ScreenChanged();
 }
 
+FrameBufferWriter::FrameBufferWriter() {
+  Screen& screen = MutableScreen();
+  if (screen.mode != 13) throw RuntimeError();
+  pixels_ = screen.pixels.data();
+}
+
+// Also when an error ends the stores: what was stored is on the screen.
+FrameBufferWriter::~FrameBufferWriter() {
+  ScreenChanged();
+}
+
+void FrameBufferWriter::RefuseRun() {
+  throw RuntimeError();
+}
+
 }  // namespace duvo

@@ -2,6 +2,9 @@
 // palette and frame buffer, speaker tones, time of day and random numbers.
 #pragma once
 
+#include <cstdint>
+#include <span>
+
 namespace duvo {
 
 // Modes 0, 8, 9, 12, 13. Another mode clears the screen and loads the
@@ -30,6 +33,31 @@ float RandomNumber();
 void SetDacColor(int index, int red, int green, int blue);
 // The byte colour at x + 320 y of the 320x200 frame buffer (mode 13).
 void StorePixel(int x, int y, int colour);
+
+// StorePixel for a caller that stores many pixels with nothing else drawn
+// or switched meanwhile (the GIF decoder): runs of a row's pixels, to be
+// written in any order. The mode is tested once, when the writer is made,
+// and the screen counts as changed once, when it goes. A run that leaves
+// x 0..319 or y 0..199 is the run-time error, as such a StorePixel is.
+class FrameBufferWriter {
+ public:
+  FrameBufferWriter();  // the run-time error unless the screen is in mode 13
+  ~FrameBufferWriter();
+  FrameBufferWriter(const FrameBufferWriter&) = delete;
+  FrameBufferWriter& operator=(const FrameBufferWriter&) = delete;
+
+  // The pixels x to x + count - 1 of row y.
+  std::span<std::uint8_t> run(int x, int y, int count) {
+    if (x < 0 || count < 0 || x > 320 - count || static_cast<unsigned>(y) > 199) [[unlikely]] {
+      RefuseRun();
+    }
+    return {pixels_ + x + 320 * y, static_cast<std::size_t>(count)};
+  }
+
+ private:
+  [[noreturn]] static void RefuseRun();
+  std::uint8_t* pixels_;
+};
 
 inline constexpr double kTicksPerSecond = 18.2065;
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -184,6 +185,47 @@ TEST_F(DrawingTest, StorePixelWritesTheFrameBufferAtXPlus320Y) {
   }
   SetScreenMode(9);
   EXPECT_THROW(StorePixel(0, 0, 1), RuntimeError);
+}
+
+TEST_F(DrawingTest, FrameBufferWriterHandsOutRunsOfRows) {
+  const std::uint64_t before = screen().generation;
+  {
+    FrameBufferWriter frame;
+    std::span<std::uint8_t> run = frame.run(300, 199, 20);
+    ASSERT_EQ(run.size(), 20u);
+    run[0] = 7;
+    run[19] = 200;
+    frame.run(0, 1, 320)[5] = 9;
+    EXPECT_EQ(frame.run(17, 3, 0).size(), 0u);
+    for (auto [x, y, count] : {std::array{301, 0, 20}, std::array{320, 0, 1}, std::array{-1, 0, 2},
+                               std::array{0, 200, 1}, std::array{0, -1, 1}, std::array{5, 0, -1}}) {
+      EXPECT_THROW(frame.run(x, y, count), RuntimeError) << x << "," << y << ":" << count;
+    }
+  }
+  EXPECT_GT(screen().generation, before);
+  EXPECT_EQ(screen().pixel(300, 199), 7);
+  EXPECT_EQ(screen().pixel(319, 199), 200);
+  EXPECT_EQ(screen().pixel(5, 1), 9);
+  EXPECT_EQ(PixelsOf(0).size(), 320u * 200 - 3);
+}
+
+TEST_F(DrawingTest, FrameBufferWriterCountsAsAChangeAlsoWhenAnErrorEndsIt) {
+  const std::uint64_t before = screen().generation;
+  try {
+    FrameBufferWriter frame;
+    frame.run(0, 0, 1)[0] = 3;
+    frame.run(0, 200, 1);
+  } catch (const RuntimeError&) {
+  }
+  EXPECT_GT(screen().generation, before);
+  EXPECT_EQ(screen().pixel(0, 0), 3);
+}
+
+TEST_F(DrawingTest, FrameBufferWriterNeedsMode13) {
+  for (int mode : {0, 8, 9, 12}) {
+    SetScreenMode(mode);
+    EXPECT_THROW(FrameBufferWriter(), RuntimeError) << mode;
+  }
 }
 
 }  // namespace
