@@ -90,7 +90,8 @@ void ShowGifFrom(GifSource& source) {
     }
   }
   DrawLine(0, 0, 319, 199, background, 2);
-  DecodeImage(source, layout, &StorePixel);
+  FrameBufferWriter frame;
+  DecodeImage(source, layout, frame);
 }
 
 void ShowGifFile(std::string file_name) {

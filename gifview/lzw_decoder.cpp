@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 
 #include "gifview/short_arithmetic.h"
@@ -22,20 +23,6 @@ constexpr int kLargestMinimumCodeSize = 11;
 constexpr int kScreenWidth = 320;
 constexpr int kScreenHeight = 200;
 
-// Codes are packed least significant bit first. Dividing the last byte by
-// kShiftDivisors[bits held] brings its unused high bits down to bit 0;
-// multiplying a new byte by kBitWeights[bits held] puts it above them.
-constexpr std::array<std::uint16_t, 9> kShiftDivisors = {0, 128, 64, 32, 16, 8, 4, 2, 1};
-constexpr std::array<std::uint32_t, 12> kBitWeights = {1,  2,   4,   8,   16,   32,
-                                                       64, 128, 256, 512, 1024, 2048};
-constexpr bool AllPowersOfTwo(auto table, std::size_t from) {
-  for (std::size_t i = from; i < table.size(); ++i) {
-    if (!std::has_single_bit(table[i])) return false;
-  }
-  return true;
-}
-static_assert(AllPowersOfTwo(kShiftDivisors, 1) && AllPowersOfTwo(kBitWeights, 0));
-
 // Interlaced passes: first row (from the image's top) and row step.
 struct InterlacePass {
   int first_row;
@@ -53,39 +40,72 @@ inline auto& At(Table& table, int index) {
   return table[static_cast<std::size_t>(index)];
 }
 
+// One table entry per code. Prefix and suffix are the code's string as the
+// decoding defines it; length and first pixel only hold in a sound table
+// (see Decode), where they let a string be written last pixel first, or
+// skipped, without a stack.
+struct Entry {
+  std::uint16_t prefix = 0;
+  std::uint16_t suffix = 0;
+  std::uint16_t length = 0;
+  std::uint16_t first_pixel = 0;
+};
+
 struct Tables {
-  std::array<std::uint16_t, kTableSize> prefix{};
-  std::array<std::uint16_t, kTableSize> suffix{};
+  std::array<Entry, kTableSize> entries{};
   std::array<std::uint16_t, kTableSize> pixel_stack{};
 };
 
-// Codes from the data sub-blocks, least significant bit first.
+// The bits of the code stream not yet taken, the earliest at bit 0. The
+// decoding loop keeps them in locals, apart from the sub-block buffer.
+struct Bits {
+  std::uint64_t value = 0;
+  int count = 0;
+};
+
+// Codes from the data sub-blocks, least significant bit first: a code's low
+// bits come from the earlier byte. The bytes of the buffered sub-block are
+// taken into a 64-bit buffer several at a time, which gives the same codes
+// as dividing the last byte down by 2^(8 - bits held) and adding each new
+// byte times 2^(bits held); the next sub-block is read only when a code
+// needs a bit of it.
 class CodeReader {
  public:
   explicit CodeReader(GifSource& source) : source_(source) {}
 
-  int read(int code_width, int code_limit) {
-    if (bits_held_ == 0) {
-      last_byte_ = nextDataByte();
-      bits_held_ = 8;
-    }
-    // The divisors are powers of two: the division is a shift.
-    std::uint32_t accumulator = last_byte_ >> std::countr_zero(At(kShiftDivisors, bits_held_));
-    while (bits_held_ < code_width) {
-      last_byte_ = nextDataByte();
-      accumulator |= last_byte_ * At(kBitWeights, bits_held_);
-      bits_held_ += 8;
-    }
-    bits_held_ -= code_width;
-    return static_cast<int>(accumulator & static_cast<std::uint32_t>(code_limit));
+  int read(Bits& bits, int code_width, int code_limit) {
+    if (bits.count < code_width) [[unlikely]]
+      bits = refill(bits, code_width);
+    int code = static_cast<int>(bits.value & static_cast<std::uint32_t>(code_limit));
+    bits.value >>= code_width;
+    bits.count -= code_width;
+    return code;
   }
 
  private:
-  // Each sub-block is read whole when its first byte is needed.
-  std::uint8_t nextDataByte() {
-    if (block_position_ >= block_length_) [[unlikely]]
-      readSubBlock();
-    return block_[static_cast<std::size_t>(block_position_++)];
+  Bits refill(Bits bits, int code_width) {
+    do {
+      if (block_position_ == block_length_) readSubBlock();
+      if constexpr (std::endian::native == std::endian::little) {
+        if (block_length_ - block_position_ >= 8) {
+          // As many whole bytes as the buffer takes: 7 while it is empty.
+          std::uint64_t word;
+          std::memcpy(&word, block_.data() + block_position_, sizeof word);
+          int taken = (63 - bits.count) / 8;
+          int count = bits.count + 8 * taken;
+          bits.value |= (word << bits.count) & ((std::uint64_t{1} << count) - 1);
+          bits.count = count;
+          block_position_ += taken;
+          continue;
+        }
+      }
+      while (bits.count <= 56 && block_position_ < block_length_) {
+        bits.value |= std::uint64_t{block_[static_cast<std::size_t>(block_position_++)]}
+                      << bits.count;
+        bits.count += 8;
+      }
+    } while (bits.count < code_width);
+    return bits;
   }
 
   // A length of 0 here means the stream broke off inside a code: the
@@ -98,24 +118,30 @@ class CodeReader {
   }
 
   GifSource& source_;
-  int bits_held_ = 0;
-  std::uint32_t last_byte_ = 0;
-  std::array<std::uint8_t, 256> block_{};
+  std::array<std::uint8_t, 255> block_{};
   int block_length_ = 0, block_position_ = 0;  // position 0-based here
 };
 
+// A store that hands out runs of the frame buffer to write in any order;
+// a store that records each pixel gets them one by one, in order.
+template <typename Store>
+constexpr bool kTakesRuns = requires(Store& store) {
+  store.run(0, 0, 1);
+};
+
 // Where the next pixel goes, row by row or pass by pass.
+template <typename Store>
 class PixelCursor {
  public:
-  PixelCursor(const ImageLayout& layout, PixelStore store)
-      : layout_(layout), store_(store), x_(layout.left), y_(layout.top) {}
+  PixelCursor(const ImageLayout& layout, Store& store)
+      : layout_(layout), store_(store), x_(layout.left), y_(layout.top) {
+    takeRow();
+  }
 
   bool done() const { return done_; }
 
   void storePixel(int value) {
-    if (x_ >= 0 && x_ < kScreenWidth && y_ >= 0 && y_ < kScreenHeight) {
-      store_(x_, y_, value & 255);
-    }
+    if (x_ >= 0 && x_ < kScreenWidth && rowVisible()) put(x_, value);
     x_ = AddShort(x_, 1);
     if (x_ == layout_.right_end) advanceRow();
   }
@@ -128,24 +154,63 @@ class PixelCursor {
     int length = count + 1;
     if (x_ < layout_.right_end && layout_.right_end - x_ >= length) [[likely]] {
       // Within one row: no row advance until after the last pixel.
-      if (y_ >= 0 && y_ < kScreenHeight) {
+      if (rowVisible()) {
         int from = std::max(0, -x_), to = std::min(length, kScreenWidth - x_);
         int i = from;
         if (i == 0 && to > 0) {
-          store_(x_, y_, first & 255);
+          put(x_, first);
           ++i;
         }
-        for (; i < to; ++i) store_(x_ + i, y_, stack[static_cast<std::size_t>(count - i)] & 255);
+        for (; i < to; ++i) put(x_ + i, stack[static_cast<std::size_t>(count - i)]);
       }
-      x_ = static_cast<std::int16_t>(x_ + length);
-      if (x_ == layout_.right_end) advanceRow();
+      skip(length);
       return;
     }
     storePixel(first);
     while (count > 0) storePixel(stack[static_cast<std::size_t>(--count)]);
   }
 
+  // Where the next length pixels go when all of them land on the screen
+  // within the current row; else nothing.
+  std::uint8_t* visibleRun(int length) {
+    if (row_ != nullptr && x_ >= 0 && length <= layout_.right_end - x_ &&
+        length <= kScreenWidth - x_) {
+      return row_ + x_;
+    }
+    return nullptr;
+  }
+
+  // Whether the next length pixels all lie in the current row and none of
+  // them on the screen.
+  bool hiddenRun(int length) const {
+    return length <= layout_.right_end - x_ &&
+           (y_ < 0 || y_ >= kScreenHeight || x_ >= kScreenWidth || x_ + length <= 0);
+  }
+
+  // Past a visible or hidden run.
+  void skip(int length) {
+    x_ = static_cast<std::int16_t>(x_ + length);
+    if (x_ == layout_.right_end) advanceRow();
+  }
+
  private:
+  bool rowVisible() const {
+    if constexpr (kTakesRuns<Store>) {
+      return row_ != nullptr;
+    } else {
+      return y_ >= 0 && y_ < kScreenHeight;
+    }
+  }
+
+  // The pixel at column x (0..319) of the current row, which is visible.
+  void put(int x, int value) {
+    if constexpr (kTakesRuns<Store>) {
+      row_[x] = static_cast<std::uint8_t>(value);
+    } else {
+      store_(x, y_, value & 255);
+    }
+  }
+
   void advanceRow() {
     if (!layout_.interlaced) {
       y_ = AddShort(y_, 1);
@@ -168,17 +233,27 @@ class PixelCursor {
     // every pass; only the last pass ends the decoding there, so that the
     // rows of the later passes still reach the screen.
     done_ = y_ >= kScreenHeight && (!layout_.interlaced || pass_ >= 3);
+    takeRow();
   }
 
-  const ImageLayout& layout_;
-  PixelStore store_;
+  // The frame buffer's row y, while it is on the screen.
+  void takeRow() {
+    if constexpr (kTakesRuns<Store>) {
+      row_ = y_ >= 0 && y_ < kScreenHeight ? store_.run(0, y_, kScreenWidth).data() : nullptr;
+    }
+  }
+
+  const ImageLayout layout_;  // a copy, which the pixel stores cannot alias
+  Store& store_;
   std::int16_t x_, y_;
   int pass_ = 0;
   int row_step_ = kInterlacePasses[0].row_step;
   bool done_ = false;
+  std::uint8_t* row_ = nullptr;
 };
 
-void Decode(GifSource& source, const ImageLayout& layout, PixelStore store) {
+template <typename Store>
+void Decode(GifSource& source, const ImageLayout& layout, Store& store) {
   const int clear_code = 1 << layout.minimum_code_size;
   const int end_code = clear_code + 1;
   const int first_free_code = clear_code + 2;
@@ -186,19 +261,32 @@ void Decode(GifSource& source, const ImageLayout& layout, PixelStore store) {
   const int initial_limit = (1 << initial_width) - 1;
 
   auto tables = std::make_unique<Tables>();  // once per image, never per code
+  std::array<Entry, kTableSize>& entries = tables->entries;
   CodeReader reader(source);
-  PixelCursor cursor(layout, store);
+  Bits bits;
+  PixelCursor<Store> cursor(layout, store);
 
   int next_free_code = first_free_code;
   int code_width = initial_width, code_limit = initial_limit;
   // A stream that does not open with a clear code is read as if it did, as
   // other decoders read it: its first code makes no table entry.
   bool after_clear = true;
+  // Whether every entry since the last clear has as its prefix a root code
+  // or an entry made before it since that clear. Then each prefix chain
+  // ends at a root after exactly length - 1 steps, no stack can overflow,
+  // and an entry's length and first pixel hold. Only a first code above the
+  // end code after a clear breaks that, in a malformed stream; such a table
+  // takes the pixel stack for every string, with its tests, until the next
+  // clear.
+  bool sound_table = true;
   int previous_code = 0;
   int first_pixel = 0;
+  // The previous code's string: its length and first pixel.
+  int previous_length = 1;
+  int previous_first = 0;
 
   for (;;) {
-    int code = reader.read(code_width, code_limit);
+    const int code = reader.read(bits, code_width, code_limit);
     if (code == end_code) return;
     if (code == clear_code) {
       next_free_code = first_free_code;
@@ -210,56 +298,113 @@ void Decode(GifSource& source, const ImageLayout& layout, PixelStore store) {
     if (after_clear) {
       // The first code of a new table makes no entry.
       after_clear = false;
-      previous_code = first_pixel = code;
+      sound_table = code < clear_code;
+      previous_code = first_pixel = previous_first = code;
+      previous_length = 1;
+      cursor.storePixel(code);
+      if (cursor.done()) return;
+      continue;
+    }
+
+    int length = 1;
+    if (code < clear_code) {
+      first_pixel = code;  // a root code: one pixel
       cursor.storePixel(code);
     } else {
       if (code > next_free_code) return;
-      int current = code;
-      int stack_count = 0;
-      if (code == next_free_code) {
-        // Not defined yet: the previous string and its own first pixel.
-        current = previous_code;
-        At(tables->pixel_stack, stack_count++) = static_cast<std::uint16_t>(first_pixel);
-      }
-      // One test covers the three tables: the prefix and suffix tables
-      // share the index, and the stack is as long as they are.
-      while (current >= first_free_code) {
-        if (current >= kTableSize || stack_count >= kTableSize) [[unlikely]] {
-          throw RuntimeError("Subscript out of range");
+      // Not defined yet when it is the next free code: the previous string
+      // followed by that string's own first pixel.
+      const bool undefined = code == next_free_code;
+      bool stored = false;
+      if constexpr (kTakesRuns<Store>) {
+        if (sound_table) {
+          // Codes, and so prefixes, are at most 12 bits: they all index the
+          // table.
+          const Entry& entry = entries[static_cast<std::size_t>(code)];
+          length = undefined ? previous_length + 1 : entry.length;
+          if (std::uint8_t* run = cursor.visibleRun(length)) {
+            // Straight into the frame buffer, last pixel first.
+            std::uint8_t* pixel = run + length - 1;
+            int current = code;
+            if (undefined) {
+              *pixel-- = static_cast<std::uint8_t>(first_pixel);
+              current = previous_code;
+            }
+            while (current >= first_free_code) {
+              const Entry& link = entries[static_cast<std::size_t>(current)];
+              *pixel-- = static_cast<std::uint8_t>(link.suffix);
+              current = link.prefix;
+            }
+            *pixel = static_cast<std::uint8_t>(current);
+            first_pixel = current;
+            cursor.skip(length);
+            stored = true;
+          } else if (cursor.hiddenRun(length)) {
+            first_pixel = undefined ? previous_first : entry.first_pixel;
+            cursor.skip(length);
+            stored = true;
+          }
         }
-        tables->pixel_stack[static_cast<std::size_t>(stack_count++)] =
-            tables->suffix[static_cast<std::size_t>(current)];
-        current = tables->prefix[static_cast<std::size_t>(current)];
       }
-      first_pixel = current;
-      if (stack_count == 0) {
-        cursor.storePixel(first_pixel);  // a root code: one pixel
-      } else {
+      if (!stored) {
+        int current = code;
+        int stack_count = 0;
+        if (undefined) {
+          current = previous_code;
+          At(tables->pixel_stack, stack_count++) = static_cast<std::uint16_t>(first_pixel);
+        }
+        // One test covers both tables: the stack is as long as the table.
+        while (current >= first_free_code) {
+          if (current >= kTableSize || stack_count >= kTableSize) [[unlikely]] {
+            throw RuntimeError("Subscript out of range");
+          }
+          const Entry& link = entries[static_cast<std::size_t>(current)];
+          tables->pixel_stack[static_cast<std::size_t>(stack_count++)] = link.suffix;
+          current = link.prefix;
+        }
+        first_pixel = current;
+        length = stack_count + 1;
         cursor.storeString(first_pixel, tables->pixel_stack, stack_count);
       }
-
-      if (next_free_code < kTableSize) {
-        At(tables->prefix, next_free_code) = static_cast<std::uint16_t>(previous_code);
-        At(tables->suffix, next_free_code) = static_cast<std::uint16_t>(first_pixel);
-        ++next_free_code;
-        if (next_free_code > code_limit && code_width < kMaximumCodeWidth) {
-          ++code_width;
-          code_limit = code_limit * 2 + 1;
-        }
-      }
-      previous_code = code;
     }
+
+    // The test is the index test: the next free code is never below the
+    // first free code.
+    if (next_free_code < kTableSize) {
+      Entry& entry = entries[static_cast<std::size_t>(next_free_code)];
+      entry.prefix = static_cast<std::uint16_t>(previous_code);
+      entry.suffix = static_cast<std::uint16_t>(first_pixel);
+      entry.length = static_cast<std::uint16_t>(previous_length + 1);
+      entry.first_pixel = static_cast<std::uint16_t>(previous_first);
+      ++next_free_code;
+      if (next_free_code > code_limit && code_width < kMaximumCodeWidth) {
+        ++code_width;
+        code_limit = code_limit * 2 + 1;
+      }
+    }
+    previous_code = code;
+    previous_length = length;
+    previous_first = first_pixel;
     if (cursor.done()) return;
+  }
+}
+
+void RefuseWideCodes(const ImageLayout& layout) {
+  if (layout.minimum_code_size < 0 || layout.minimum_code_size > kLargestMinimumCodeSize) {
+    throw RuntimeError("Subscript out of range");
   }
 }
 
 }  // namespace
 
 void DecodeImage(GifSource& source, const ImageLayout& layout, PixelStore store) {
-  if (layout.minimum_code_size < 0 || layout.minimum_code_size > kLargestMinimumCodeSize) {
-    throw RuntimeError("Subscript out of range");
-  }
+  RefuseWideCodes(layout);
   Decode(source, layout, store);
+}
+
+void DecodeImage(GifSource& source, const ImageLayout& layout, FrameBufferWriter& frame) {
+  RefuseWideCodes(layout);
+  Decode(source, layout, frame);
 }
 
 }  // namespace duvo

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "gifview/gif_source.h"
+#include "platform/graphics.h"
 
 namespace duvo {
 
@@ -17,7 +18,7 @@ struct ImageLayout {
 };
 
 // Receives the pixels that fall on the screen: x 0..319, y 0..199, colour
-// 0..255.
+// 0..255, in the order they are decoded.
 using PixelStore = void (*)(int x, int y, int colour);
 
 // Decodes the code stream that starts at source's first sub-block length
@@ -26,5 +27,9 @@ using PixelStore = void (*)(int x, int y, int colour);
 // Malformed data (a sub-block of length 0 inside the stream, a table index
 // out of range, a position past 32767) raises RuntimeError.
 void DecodeImage(GifSource& source, const ImageLayout& layout, PixelStore store);
+// The same straight into the mode-13 frame buffer, a string at a time where
+// it lies on the screen within one row; the screen ends up as the stores one
+// by one would leave it.
+void DecodeImage(GifSource& source, const ImageLayout& layout, FrameBufferWriter& frame);
 
 }  // namespace duvo

@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
 
-#include <array>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -16,7 +16,9 @@
 #include "gifview/gif_reader.h"
 #include "gifview/gif_source.h"
 #include "gifview/lzw_decoder.h"
+#include "platform/graphics.h"
 #include "platform/machine.h"
+#include "platform/screen.h"
 #include "tests/gifview/gif_test_files.h"
 #include "tests/gifview/null_host.h"
 
@@ -63,14 +65,12 @@ void Ours(benchmark::State& state, const BenchFile& file) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.bytes.size()));
 }
 
-// The decoder alone into a plain buffer: what the screen's StorePixel
-// service adds shows as the difference to the whole viewer.
-std::array<std::uint8_t, 320 * 200> g_frame;
-void StoreInFrame(int x, int y, int colour) {
-  g_frame[static_cast<std::size_t>(y * 320 + x)] = static_cast<std::uint8_t>(colour);
-}
-
+// The decoder alone onto the screen: what the header, the palette and the
+// background fill add shows as the difference to the whole viewer.
 void OurDecoder(benchmark::State& state, const BenchFile& file) {
+  duvo::testing::NullHost host;
+  duvo::AttachHost(host);
+  duvo::SetScreenMode(13);
   // The bench files have a 256-colour global map and no extension.
   constexpr std::size_t kDescriptor = 13 + 3 * 256 + 1;
   auto word = [&](std::size_t at) {
@@ -87,9 +87,10 @@ void OurDecoder(benchmark::State& state, const BenchFile& file) {
                                      file.bytes.size() - kDescriptor - 10);
   for (auto _ : state) {
     duvo::MemoryGifSource source(data);
-    duvo::DecodeImage(source, layout, &StoreInFrame);
-    benchmark::DoNotOptimize(g_frame[0]);
+    duvo::FrameBufferWriter frame;
+    duvo::DecodeImage(source, layout, frame);
   }
+  benchmark::DoNotOptimize(duvo::CurrentScreen().pixels.data());
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.bytes.size()));
 }
 

@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/graphics.h"
+#include "platform/screen.h"
+#include "tests/gifview/gif_test_files.h"
 
 namespace duvo {
 namespace {
@@ -184,7 +187,7 @@ TEST(LzwDecoder, SubBlocksMayCutCodesAnywhere) {
   Outcome whole = Decode(LiteralStream(4, pixels), Layout(0, 0, 20, 15, false, 4));
   ASSERT_FALSE(whole.error);
   ASSERT_EQ(whole.stored.size(), 300u);
-  for (std::size_t block_size : {1u, 2u, 3u, 7u}) {
+  for (std::size_t block_size : {1u, 2u, 3u, 7u, 8u, 9u, 13u, 254u}) {
     SCOPED_TRACE(block_size);
     // Re-pack the same bits in short sub-blocks.
     std::vector<std::uint8_t> data = LiteralStream(4, pixels), bits, repacked;
@@ -356,6 +359,132 @@ TEST(LzwDecoder, PositionsPast32767AreAnOverflow) {
     Outcome outcome = Decode(LiteralStream(4, std::vector<int>(c.pixels, 1)), c.layout);
     ASSERT_TRUE(outcome.error);
     EXPECT_EQ(*outcome.error, "Overflow");
+  }
+}
+
+// The production path writes whole strings straight into the frame buffer,
+// last pixel first, and skips strings that land off the screen. Over real
+// streams, a cut one and malformed ones, under layouts that cross every edge
+// of the screen, it must leave exactly the frame that the stores one by one
+// leave, end with the same error and take the same bytes.
+
+struct FrameOutcome {
+  std::vector<std::uint8_t> pixels;
+  std::optional<std::string> error;
+  std::size_t bytes_taken = 0;
+};
+
+int PatternColour(int x, int y) {
+  return (x * 7 + y * 13 + 5) & 255;
+}
+
+FrameOutcome DecodeIntoFrame(const std::vector<std::uint8_t>& data, const ImageLayout& layout) {
+  SetScreenMode(13);
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) StorePixel(x, y, PatternColour(x, y));
+  }
+  const std::uint64_t generation = CurrentScreen().generation;
+  CountingSource source(data);
+  FrameOutcome outcome;
+  try {
+    FrameBufferWriter frame;
+    DecodeImage(source, layout, frame);
+  } catch (const RuntimeError& error) {
+    outcome.error = error.what();
+  }
+  EXPECT_GT(CurrentScreen().generation, generation);
+  outcome.pixels = CurrentScreen().pixels;
+  outcome.bytes_taken = source.taken();
+  return outcome;
+}
+
+std::vector<std::uint8_t> FrameOfStores(const std::vector<Stored>& stored) {
+  std::vector<std::uint8_t> pixels(320 * 200);
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      pixels[static_cast<std::size_t>(y * 320 + x)] =
+          static_cast<std::uint8_t>(PatternColour(x, y));
+    }
+  }
+  for (const Stored& pixel : stored) {
+    pixels[static_cast<std::size_t>(pixel.y * 320 + pixel.x)] =
+        static_cast<std::uint8_t>(pixel.colour);
+  }
+  return pixels;
+}
+
+std::string FirstDifference(const std::vector<std::uint8_t>& actual,
+                            const std::vector<std::uint8_t>& expected) {
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    if (actual[i] != expected[i]) {
+      return "pixel " + std::to_string(i % 320) + "," + std::to_string(i / 320) + " is " +
+             std::to_string(actual[i]) + ", expected " + std::to_string(expected[i]);
+    }
+  }
+  return "";
+}
+
+// The code stream of a picture as giflib's encoder writes it, and its
+// minimum code size.
+struct Stream {
+  std::string name;
+  std::vector<std::uint8_t> data;
+  int m;
+};
+
+Stream EncodedStream(const std::string& name, int width, int height, int colour_bits,
+                     testing::Pattern pattern) {
+  std::vector<std::uint8_t> file =
+      testing::EncodeGif87a(testing::MakePicture(width, height, colour_bits, pattern));
+  // Header, global map, image descriptor; then the minimum code size.
+  std::size_t at = 13 + 3 * (std::size_t{1} << colour_bits) + 10;
+  return {name,
+          std::vector<std::uint8_t>(file.begin() + static_cast<std::ptrdiff_t>(at) + 1, file.end()),
+          file[at]};
+}
+
+TEST(LzwDecoder, FrameBufferShowsWhatTheStoresShow) {
+  std::vector<Stream> streams = {
+      EncodedStream("long strings", 600, 60, 8, testing::Pattern::Gradient),
+      EncodedStream("noise with clear codes", 200, 50, 4, testing::Pattern::Noise),
+  };
+  Stream cut = streams[0];
+  cut.name = "cut off inside the stream";
+  cut.data.resize(cut.data.size() / 2);
+  cut.data.push_back(0);
+  streams.push_back(cut);
+  // m = 2. A first table makes 6 = 1 2 and 7 = 2 3 (and widens the codes);
+  // after the clear the first code, 7, stands for itself, and 6, then the
+  // next free code, follows the old entry 7: its string, 2 3 7, is longer
+  // than the lengths in the table say.
+  streams.push_back(
+      {"first code after a clear above the end code",
+       PackCodes({{4, 3}, {1, 3}, {2, 3}, {3, 3}, {4, 4}, {7, 3}, {6, 3}, {6, 3}, {5, 4}}), 2});
+  streams.push_back(
+      {"a prefix chain that never ends", PackCodes({{4, 3}, {6, 3}, {6, 3}, {6, 3}, {5, 3}}), 2});
+  struct Place {
+    int left, top, width, height;
+    bool interlaced;
+  };
+  const Place places[] = {
+      {0, 0, 320, 200, false},       {0, 0, 600, 60, false},      {-7, -3, 333, 210, false},
+      {300, 5, 40, 100, false},      {250, 190, 1000, 40, false}, {10, -50, 123, 400, true},
+      {0, 195, 50, 4, true},         {5, 5, 0, 3, false},         {32000, 0, 767, 10, false},
+      {-1000, 100, 1100, 30, false},
+  };
+  for (const Stream& stream : streams) {
+    for (const Place& place : places) {
+      SCOPED_TRACE(stream.name + " at " + std::to_string(place.left) + "," +
+                   std::to_string(place.top) + " " + std::to_string(place.width) + "x" +
+                   std::to_string(place.height) + (place.interlaced ? " interlaced" : ""));
+      ImageLayout layout =
+          Layout(place.left, place.top, place.width, place.height, place.interlaced, stream.m);
+      Outcome stored = Decode(stream.data, layout);
+      FrameOutcome framed = DecodeIntoFrame(stream.data, layout);
+      EXPECT_EQ(FirstDifference(framed.pixels, FrameOfStores(stored.stored)), "");
+      EXPECT_EQ(framed.error, stored.error);
+      EXPECT_EQ(framed.bytes_taken, stored.bytes_taken);
+    }
   }
 }
 
