@@ -29,7 +29,7 @@ void ClearScreen();
 void SetSoftKey(int key, std::string_view text);
 void ShowSoftKeyLine(bool on);
 
-// Line input with the parse rules of a BASIC INPUT: leading blanks and tabs
+// Line input: leading blanks and tabs
 // and trailing blanks removed, a leading double quote takes the text up to
 // the next one, a comma outside quotes or text after a closing quote gives
 // "Redo from start" and asks again.

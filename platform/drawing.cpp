@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kLineKind = 0, kBoxKind = 1, kFilledBoxKind = 2;
 
-// Coordinates are BASIC integers: rounded to the nearest, halves to even,
+// Coordinates are 16-bit whole numbers: rounded to the nearest, halves to even,
 // and out of the 16-bit range an overflow.
 int ToCoordinate(double value) {
   const double rounded = std::nearbyint(value);

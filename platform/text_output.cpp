@@ -86,7 +86,7 @@ void MoveToNextZone(Screen& screen) {
   while (screen.cursor_column < next) PutCharacter(screen, ' ');
 }
 
-// BASIC's single-precision PRINT form of a value that is not a whole number:
+// The single-precision print form of a value that is not a whole number:
 // 7 significant digits, trailing zeros dropped, no zero before the point,
 // the exponent form when the plain one would need more than 7 digits.
 std::string FormatReal(double magnitude) {
