@@ -38,9 +38,7 @@ struct Screen {
   const TextCell& cell(int row, int column) const {
     return cells[static_cast<std::size_t>((row - 1) * columns + (column - 1))];
   }
-  std::uint8_t pixel(int x, int y) const {
-    return pixels[static_cast<std::size_t>(y * width + x)];
-  }
+  std::uint8_t pixel(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
 };
 
 // The screen as the services left it.

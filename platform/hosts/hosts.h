@@ -28,7 +28,8 @@ std::unique_ptr<Host> MakeTerminalHost(const WindowOptions& options);
 std::unique_ptr<Host> MakeBrowserHost();
 
 struct HeadlessOptions {
-  std::optional<LocalTime> start_time;  // wall clock at virtual time 0; default: the real local time
+  std::optional<LocalTime>
+      start_time;  // wall clock at virtual time 0; default: the real local time
   std::string record_audio_path;
   std::string script_name = "script";  // used in messages about the script
 };

@@ -15,7 +15,7 @@ struct HeadlessRun {
   int exit_status = 0;
   std::filesystem::path folder;  // the run's current folder, where its dumps and screenshots went
 
-  std::string file(const std::string& name) const;              // a file's whole contents
+  std::string file(const std::string& name) const;               // a file's whole contents
   std::vector<std::string> rows(const std::string& name) const;  // a text dump's lines
 };
 
