@@ -8,15 +8,12 @@
 #include "platform/graphics.h"
 #include "tests/gifview/gif_test_files.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/screen_text.h"
 
 namespace duvo::testing {
 
 std::string ViewerRun::text_row(int row) const {
-  std::string text;
-  for (int column = 1; column <= screen.columns; ++column) {
-    text += static_cast<char>(screen.cell(row, column).character);
-  }
-  return text.substr(0, text.find_last_not_of(' ') + 1);
+  return RowText(screen, row);
 }
 
 ViewerRun RunViewer(const std::function<void()>& viewer, const std::string& script,

@@ -19,6 +19,7 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/screen.h"
+#include "tests/support/screen_text.h"
 
 namespace duvo::testing {
 
@@ -108,14 +109,7 @@ class MachineTest : public ::testing::Test {
   void SetUp() override { AttachHost(host); }
 
   // A text row as it reads on the screen, trailing blanks dropped.
-  static std::string Row(int row) {
-    const Screen& screen = CurrentScreen();
-    std::string text;
-    for (int column = 1; column <= screen.columns; ++column) {
-      text += static_cast<char>(screen.cell(row, column).character);
-    }
-    return text.substr(0, text.find_last_not_of(' ') + 1);
-  }
+  static std::string Row(int row) { return RowText(CurrentScreen(), row); }
 
   FakeHost host;
 };
