@@ -5,6 +5,7 @@
 #include "platform/cp437_table.h"
 #include "platform/errors.h"
 #include "platform/screen.h"
+#include "platform/utf8.h"
 
 // Written at build time from the console fonts (platform/fonts/make_font_data.py).
 namespace duvo::font_data {
@@ -14,24 +15,6 @@ extern const std::array<std::uint8_t, 256 * 16> kGlyphs8x16;
 }  // namespace duvo::font_data
 
 namespace duvo {
-
-namespace {
-
-void AppendUtf8(std::string& out, char32_t point) {
-  if (point < 0x80) {
-    out += static_cast<char>(point);
-  } else if (point < 0x800) {
-    out += static_cast<char>(0xC0 | (point >> 6));
-    out += static_cast<char>(0x80 | (point & 0x3F));
-  } else {
-    // Every code point of the character set lies below U+10000.
-    out += static_cast<char>(0xE0 | (point >> 12));
-    out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (point & 0x3F));
-  }
-}
-
-}  // namespace
 
 const Font& FontForCellHeight(int cell_height) {
   static const Font font8{8, font_data::kGlyphs8x8};

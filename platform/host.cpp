@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "platform/errors.h"
+#include "platform/write_all.h"
 
 extern char** environ;
 
@@ -19,16 +20,6 @@ namespace duvo {
 namespace {
 
 constexpr const char* kDefaultPrinter = "/dev/lp0";
-
-void WriteAll(int descriptor, const std::string& data) {
-  std::size_t written = 0;
-  while (written < data.size()) {
-    ssize_t count = write(descriptor, data.data() + written, data.size() - written);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) throw RuntimeError("Printer cannot be written");
-    written += static_cast<std::size_t>(count);
-  }
-}
 
 }  // namespace
 
@@ -63,7 +54,7 @@ void Host::printLine(const std::string& line) {
   int descriptor = open(named ? setting : kDefaultPrinter, flags, 0644);
   if (descriptor < 0) throw RuntimeError("Printer cannot be opened");
   try {
-    WriteAll(descriptor, line + "\r\n");
+    if (!WriteAll(descriptor, line + "\r\n")) throw RuntimeError("Printer cannot be written");
   } catch (...) {
     close(descriptor);
     throw;

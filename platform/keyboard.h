@@ -15,6 +15,10 @@ enum ScanCode : std::uint8_t {
   kScanBackspace = 14,
   kScanTab = 15,
   kScanEnter = 28,
+  kScanCtrl = 29,
+  kScanShift = 42,
+  kScanAlt = 56,
+  kScanSpace = 57,
   kScanF1 = 59,  // F1..F10 are 59..68
   kScanF10 = 68,
   kScanHome = 71,

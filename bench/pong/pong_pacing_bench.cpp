@@ -71,7 +71,7 @@ class TimedHost : public duvo::Host {
 
 int main(int argc, char** argv) {
   const int rallies = argc > 1 ? std::atoi(argv[1]) : 5;
-  duvo::WindowOptions options;
+  duvo::HostOptions options;
   options.scale = 1;
   auto window = duvo::MakeWindowHost(options);
   if (!window) {

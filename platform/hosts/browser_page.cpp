@@ -8,28 +8,52 @@
 #include "platform/fonts.h"
 #include "platform/hosts/key_names.h"
 #include "platform/hosts/rgb_frame.h"
+#include "platform/hosts/text_cursor.h"
 #include "platform/keyboard.h"
+#include "platform/named_keys.h"
 #include "platform/screen.h"
 
 namespace duvo {
 namespace {
 
-struct NamedKey {
+struct PageKeyName {
   std::string_view name;
-  std::uint8_t character;
-  std::uint8_t scan_code;
+  NamedKey key;
 };
 
-// Keys the page names rather than types (KeyboardEvent.key values).
-constexpr auto kNamedKeys = std::to_array<NamedKey>({
-    {"Enter", 13, kScanEnter},   {"Escape", 27, kScanEscape},   {"Backspace", 8, kScanBackspace},
-    {"Tab", 9, kScanTab},        {"ArrowUp", 0, kScanUp},       {"ArrowDown", 0, kScanDown},
-    {"ArrowLeft", 0, kScanLeft}, {"ArrowRight", 0, kScanRight}, {"Home", 0, kScanHome},
-    {"End", 0, kScanEnd},        {"PageUp", 0, kScanPageUp},    {"PageDown", 0, kScanPageDown},
-    {"Insert", 0, kScanInsert},  {"Delete", 0, kScanDelete},    {"F1", 0, kScanF1},
-    {"F2", 0, kScanF1 + 1},      {"F3", 0, kScanF1 + 2},        {"F4", 0, kScanF1 + 3},
-    {"F5", 0, kScanF1 + 4},      {"F6", 0, kScanF1 + 5},        {"F7", 0, kScanF1 + 6},
-    {"F8", 0, kScanF1 + 7},      {"F9", 0, kScanF1 + 8},        {"F10", 0, kScanF10},
+// Keys the page names rather than types (KeyboardEvent.key values). AltGr
+// counts as the right Alt key.
+constexpr auto kPageKeyNames = std::to_array<PageKeyName>({
+    {"Enter", NamedKey::Enter},
+    {"Escape", NamedKey::Esc},
+    {"Backspace", NamedKey::Backspace},
+    {"Tab", NamedKey::Tab},
+    {"ArrowUp", NamedKey::Up},
+    {"ArrowDown", NamedKey::Down},
+    {"ArrowLeft", NamedKey::Left},
+    {"ArrowRight", NamedKey::Right},
+    {"Home", NamedKey::Home},
+    {"End", NamedKey::End},
+    {"PageUp", NamedKey::PageUp},
+    {"PageDown", NamedKey::PageDown},
+    {"Insert", NamedKey::Insert},
+    {"Delete", NamedKey::Delete},
+    {"F1", NamedKey::F1},
+    {"F2", NamedKey::F2},
+    {"F3", NamedKey::F3},
+    {"F4", NamedKey::F4},
+    {"F5", NamedKey::F5},
+    {"F6", NamedKey::F6},
+    {"F7", NamedKey::F7},
+    {"F8", NamedKey::F8},
+    {"F9", NamedKey::F9},
+    {"F10", NamedKey::F10},
+    {"F11", NamedKey::F11},
+    {"F12", NamedKey::F12},
+    {"Shift", NamedKey::Shift},
+    {"Control", NamedKey::Ctrl},
+    {"Alt", NamedKey::Alt},
+    {"AltGraph", NamedKey::Alt},
 });
 
 struct PlacedKey {
@@ -57,19 +81,6 @@ constexpr auto kPlacedKeys = std::to_array<PlacedKey>({
     {"NumpadAdd", 0x4E},      {"Numpad1", 0x4F},   {"Numpad2", 0x50},     {"Numpad3", 0x51},
 });
 
-struct ModifierKey {
-  std::string_view name;
-  std::uint8_t scan_code;
-};
-
-// AltGr counts as the right Alt key.
-constexpr auto kModifierKeys = std::to_array<ModifierKey>({
-    {"Shift", 0x2A},
-    {"Control", 0x1D},
-    {"Alt", 0x38},
-    {"AltGraph", 0x38},
-});
-
 // The PC character for a typed character. The glyphs shown for the control
 // codes (and the house of 127) are not typed characters.
 std::optional<std::uint8_t> TypedCharacter(std::string_view key) {
@@ -94,21 +105,17 @@ InputEvent Key(std::uint8_t character, std::uint8_t scan_code) {
 }  // namespace
 
 std::optional<InputEvent> KeystrokeFromPage(const PageKey& key) {
-  for (const ModifierKey& modifier : kModifierKeys) {
-    if (key.key == modifier.name)
-      return InputEvent{InputEvent::Kind::Modifier, 0, modifier.scan_code};
+  std::optional<NamedKey> named;
+  for (const PageKeyName& entry : kPageKeyNames) {
+    if (key.key == entry.name) named = entry.key;
   }
+  const std::optional<InputEvent> pc_key = named ? std::optional(PcKey(*named)) : std::nullopt;
+  if (pc_key && pc_key->kind == InputEvent::Kind::Modifier) return pc_key;
   // Ctrl or the system key with a key are the browser's shortcuts. AltGr
   // arrives as Ctrl with Alt and types a character, which is the user's.
   if (key.meta || (key.ctrl && !key.alt)) return std::nullopt;
-
-  if (key.key == "F11") return Key(0, kScanF11);
-  if (key.key == "F12") return Key(0, kScanF12);
-  for (const NamedKey& named : kNamedKeys) {
-    if (key.key != named.name) continue;
-    if (named.scan_code == kScanTab && key.shift) return Key(0, kScanTab);  // back tab
-    return Key(named.character, named.scan_code);
-  }
+  if (named == NamedKey::Tab && key.shift) return Key(0, kScanTab);  // back tab
+  if (pc_key) return pc_key;
 
   // Names such as "Dead", "CapsLock" or "Unidentified" type nothing.
   std::optional<std::uint8_t> character = TypedCharacter(key.key);
@@ -130,18 +137,12 @@ void FrameToRgba(const Screen& screen, std::vector<std::uint8_t>& rgba) {
     std::copy(colour.begin(), colour.end(), rgba.begin() + static_cast<std::ptrdiff_t>(i * 4));
   }
 
-  // The text screen's cursor: the cell's two bottom pixel rows in its
-  // foreground colour, steady rather than blinking, so an idle page stays idle.
-  if (screen.mode != 0 || !screen.cursor_visible) return;
-  if (screen.cursor_row < 1 || screen.cursor_row > screen.rows || screen.cursor_column < 1 ||
-      screen.cursor_column > screen.columns || screen.cells.empty()) {
-    return;
-  }
-  const auto& colour = colours[screen.cell(screen.cursor_row, screen.cursor_column).foreground];
-  const int left = (screen.cursor_column - 1) * screen.cell_width;
-  const int bottom = screen.cursor_row * screen.cell_height;
-  for (int y = bottom - 2; y < bottom && y < screen.height; ++y) {
-    for (int x = left; x < left + screen.cell_width && x < screen.width; ++x) {
+  // The text cursor, steady rather than blinking, so an idle page stays idle.
+  const std::optional<TextCursor> cursor = TextCursorOf(screen);
+  if (!cursor) return;
+  const auto& colour = colours[cursor->colour];
+  for (int y = cursor->top; y < cursor->top + cursor->height && y < screen.height; ++y) {
+    for (int x = cursor->left; x < cursor->left + cursor->width && x < screen.width; ++x) {
       const std::size_t at = (static_cast<std::size_t>(y) * screen.width + x) * 4;
       std::copy(colour.begin(), colour.end(), rgba.begin() + static_cast<std::ptrdiff_t>(at));
     }

@@ -10,9 +10,7 @@
 #include "platform/hosts/hosts.h"
 #include "platform/hosts/local_time.h"
 #include "platform/hosts/png_writer.h"
-#include "platform/hosts/speaker_record.h"
-#include "platform/hosts/square_wave.h"
-#include "platform/hosts/wav_writer.h"
+#include "platform/hosts/speaker_output.h"
 #include "platform/screen.h"
 
 namespace duvo {
@@ -36,7 +34,7 @@ class HeadlessHost final : public Host {
   HeadlessHost(Script script, const HeadlessOptions& options)
       : script_(std::move(script)),
         start_time_(options.start_time ? *options.start_time : RealLocalTime()),
-        record_audio_path_(options.record_audio_path) {}
+        speaker_(options.record_audio_path) {}
 
   void present(const Screen& screen) override {
     presented_ = screen;
@@ -67,7 +65,7 @@ class HeadlessHost final : public Host {
   double now() override { return clock_; }
 
   void speaker(const std::vector<Tone>& timeline) override {
-    if (!record_audio_path_.empty()) record_.replace(timeline, clock_);
+    speaker_.play(timeline, clock_, nullptr);
   }
 
   LocalTime wallClock() override { return LaterBy(start_time_, clock_); }
@@ -88,20 +86,15 @@ class HeadlessHost final : public Host {
         failures += std::string("duvo: ") + failure.what() + "\n";
       }
     }
-    if (!record_audio_path_.empty()) {
-      try {
-        WriteWav(record_audio_path_, record_.playedUntil(clock_), clock_, kSampleRate);
-      } catch (const std::exception& failure) {
-        failures += std::string("duvo: ") + failure.what() + "\n";
-      }
-    }
+    failures += speaker_.writeRecording(clock_);
     if (!error_text.empty()) std::cerr << error_text << (error_text.back() == '\n' ? "" : "\n");
     std::cerr << failures;
   }
 
  private:
   void dump(const ScriptStep& step) {
-    const Screen& screen = has_presented_ ? presented_ : CurrentScreen();
+    if (!has_presented_) throw std::runtime_error("nothing shown yet to write to " + step.file);
+    const Screen& screen = presented_;
     if (step.kind == ScriptStep::Kind::Screenshot) {
       WritePng(step.file, screen);
     } else if (step.kind == ScriptStep::Kind::Text) {
@@ -113,8 +106,7 @@ class HeadlessHost final : public Host {
   std::size_t next_step_ = 0;
   double clock_ = 0;
   LocalTime start_time_;
-  std::string record_audio_path_;
-  SpeakerRecord record_;
+  SpeakerOutput speaker_;
   Screen presented_;
   bool has_presented_ = false;
 };

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/hosts/key_names.h"
+#include "platform/named_keys.h"
 
 namespace duvo {
 namespace {
@@ -75,7 +76,8 @@ Script ParseScript(const std::string& text, const std::string& script_name) {
         const auto character = UnicodeToCp437(code_point);
         if (!character && code_point != U'\t')
           Refuse(script_name, line_number, line, "a character no key types");
-        const InputEvent key = code_point == U'\t' ? *KeyNamed("Tab") : KeyForCharacter(*character);
+        const InputEvent key =
+            code_point == U'\t' ? PcKey(NamedKey::Tab) : KeyForCharacter(*character);
         script.steps.push_back({ScriptStep::Kind::Key, time, key, {}});
       }
     } else if (command == "screenshot" || command == "text") {

@@ -11,18 +11,19 @@
 
 namespace duvo {
 
-struct WindowOptions {
-  int scale = 0;  // 0: fit the desktop
+// How the window and the terminal hosts run.
+struct HostOptions {
+  int scale = 0;  // the window's; 0: fit the desktop
   bool fullscreen = false;
   bool mute = false;
   std::string record_audio_path;  // WAV file of what the speaker plays, or empty
 };
 
 // Nothing when no display (or no window system) is available.
-std::unique_ptr<Host> MakeWindowHost(const WindowOptions& options);
+std::unique_ptr<Host> MakeWindowHost(const HostOptions& options);
 
 // Nothing when standard input and output are not a terminal.
-std::unique_ptr<Host> MakeTerminalHost(const WindowOptions& options);
+std::unique_ptr<Host> MakeTerminalHost(const HostOptions& options);
 
 // The web page's host; exists only in the WebAssembly build.
 std::unique_ptr<Host> MakeBrowserHost();

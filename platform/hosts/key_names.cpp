@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/cp437_table.h"
+#include "platform/named_keys.h"
 
 namespace duvo {
 namespace {
@@ -13,29 +14,24 @@ namespace {
 constexpr InputEvent Key(std::uint8_t character, std::uint8_t scan_code) {
   return {InputEvent::Kind::Key, character, scan_code};
 }
-constexpr InputEvent Extended(std::uint8_t scan_code) {
-  return Key(0, scan_code);
-}
-constexpr InputEvent Modifier(std::uint8_t scan_code) {
-  return {InputEvent::Kind::Modifier, 0, scan_code};
-}
 
-struct NamedKey {
+// The names a script gives the keys.
+struct KeyName {
   std::string_view name;
-  InputEvent event;
+  NamedKey key;
 };
 
-constexpr std::array<NamedKey, 30> kNamedKeys = {{
-    {"Enter", Key(13, 28)},   {"Esc", Key(27, 1)},      {"Backspace", Key(8, 14)},
-    {"Tab", Key(9, 15)},      {"Space", Key(' ', 57)},  {"Up", Extended(72)},
-    {"Down", Extended(80)},   {"Left", Extended(75)},   {"Right", Extended(77)},
-    {"Home", Extended(71)},   {"End", Extended(79)},    {"Insert", Extended(82)},
-    {"Delete", Extended(83)}, {"PageUp", Extended(73)}, {"PageDown", Extended(81)},
-    {"F1", Extended(59)},     {"F2", Extended(60)},     {"F3", Extended(61)},
-    {"F4", Extended(62)},     {"F5", Extended(63)},     {"F6", Extended(64)},
-    {"F7", Extended(65)},     {"F8", Extended(66)},     {"F9", Extended(67)},
-    {"F10", Extended(68)},    {"F11", Extended(133)},   {"F12", Extended(134)},
-    {"Shift", Modifier(42)},  {"Ctrl", Modifier(29)},   {"Alt", Modifier(56)},
+constexpr std::array<KeyName, kNamedKeyCount> kKeyNames = {{
+    {"Enter", NamedKey::Enter},   {"Esc", NamedKey::Esc},       {"Backspace", NamedKey::Backspace},
+    {"Tab", NamedKey::Tab},       {"Space", NamedKey::Space},   {"Up", NamedKey::Up},
+    {"Down", NamedKey::Down},     {"Left", NamedKey::Left},     {"Right", NamedKey::Right},
+    {"Home", NamedKey::Home},     {"End", NamedKey::End},       {"Insert", NamedKey::Insert},
+    {"Delete", NamedKey::Delete}, {"PageUp", NamedKey::PageUp}, {"PageDown", NamedKey::PageDown},
+    {"F1", NamedKey::F1},         {"F2", NamedKey::F2},         {"F3", NamedKey::F3},
+    {"F4", NamedKey::F4},         {"F5", NamedKey::F5},         {"F6", NamedKey::F6},
+    {"F7", NamedKey::F7},         {"F8", NamedKey::F8},         {"F9", NamedKey::F9},
+    {"F10", NamedKey::F10},       {"F11", NamedKey::F11},       {"F12", NamedKey::F12},
+    {"Shift", NamedKey::Shift},   {"Ctrl", NamedKey::Ctrl},     {"Alt", NamedKey::Alt},
 }};
 
 // The US keyboard's rows: each run of characters sits on consecutive scan
@@ -75,8 +71,8 @@ std::optional<InputEvent> KeyNamed(std::string_view name) {
     if (!character) return std::nullopt;
     return KeyForCharacter(*character);
   }
-  for (const NamedKey& key : kNamedKeys) {
-    if (SameName(key.name, name)) return key.event;
+  for (const KeyName& key : kKeyNames) {
+    if (SameName(key.name, name)) return PcKey(key.key);
   }
   return std::nullopt;
 }
@@ -88,11 +84,9 @@ InputEvent KeyForCharacter(std::uint8_t character) {
       return Key(character, static_cast<std::uint8_t>(run.first_scan_code + at));
     }
   }
-  for (const NamedKey& key : kNamedKeys) {
-    if (key.event.kind == InputEvent::Kind::Key && key.event.character == character &&
-        character != 0) {
-      return key.event;
-    }
+  for (std::size_t key = 0; key < kNamedKeyCount && character != 0; ++key) {
+    const InputEvent event = PcKey(static_cast<NamedKey>(key));
+    if (event.kind == InputEvent::Kind::Key && event.character == character) return event;
   }
   return Key(character, 0);
 }

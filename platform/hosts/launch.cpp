@@ -50,7 +50,7 @@ struct CommandLine {
   bool help = false;
   bool version = false;
   std::string script_path;
-  WindowOptions window;
+  HostOptions window;
 };
 
 struct UsageError : std::runtime_error {

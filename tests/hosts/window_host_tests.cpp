@@ -211,7 +211,7 @@ class WindowHostTest : public ::testing::Test {
   }
 
   std::unique_ptr<Host> OpenWindow() {
-    WindowOptions options;
+    HostOptions options;
     options.scale = 1;
     options.mute = true;
     return MakeWindowHost(options);
@@ -404,7 +404,7 @@ TEST_F(WindowHostTest, PlaysAToneOnTheSoundCardAndRecordsIt) {
   // SDL's file-writing sound card stands in for a real one.
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", card.c_str(), 1);
-  WindowOptions options;
+  HostOptions options;
   options.scale = 1;
   options.record_audio_path = (folder / "played.wav").string();
   auto host = MakeWindowHost(options);

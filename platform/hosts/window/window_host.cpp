@@ -1,5 +1,6 @@
-// The host in a desktop window. This file speaks to SDL for the window, its
-// picture and its keys; sound_card.cpp plays the speaker on the sound card.
+// The host in a desktop window. This file speaks to SDL for the window and
+// its picture; sdl_keys.cpp reads its keys, blinking_cursor.cpp draws the
+// text cursor, sound_card.cpp plays the speaker on the sound card.
 #include <SDL.h>
 
 #include <algorithm>
@@ -17,9 +18,9 @@
 #include "platform/hosts/local_time.h"
 #include "platform/hosts/rgb_frame.h"
 #include "platform/hosts/sound_card.h"
-#include "platform/hosts/speaker_record.h"
-#include "platform/hosts/square_wave.h"
-#include "platform/hosts/wav_writer.h"
+#include "platform/hosts/speaker_output.h"
+#include "platform/hosts/window/blinking_cursor.h"
+#include "platform/hosts/window/sdl_keys.h"
 #include "platform/screen.h"
 
 namespace duvo {
@@ -28,101 +29,17 @@ namespace {
 // Every mode fills a 4:3 picture, as on a monitor.
 constexpr int kBaseWidth = 640;
 constexpr int kBaseHeight = 480;
-constexpr double kCursorBlinkSeconds = 0.25;  // each of on and off
 // Waits shorter than this, as a loop of key polls makes them, sleep and look
 // at the window's events only every kEventLookSeconds: waking the window
 // system a thousand times a second would cost more than the program does.
 constexpr double kShortWaitSeconds = 0.004;
 constexpr double kEventLookSeconds = 0.010;
-// Played tones kept for the sound card's look back when not recording.
-constexpr double kToneMemorySeconds = 2;
-
-// Keys that type no text; everything else comes as text input.
-struct SdlKey {
-  SDL_Keycode code;
-  std::string_view name;
-};
-
-constexpr std::array<SdlKey, 33> kSdlKeys = {{
-    {SDLK_RETURN, "Enter"},
-    {SDLK_KP_ENTER, "Enter"},
-    {SDLK_ESCAPE, "Esc"},
-    {SDLK_BACKSPACE, "Backspace"},
-    {SDLK_TAB, "Tab"},
-    {SDLK_UP, "Up"},
-    {SDLK_DOWN, "Down"},
-    {SDLK_LEFT, "Left"},
-    {SDLK_RIGHT, "Right"},
-    {SDLK_HOME, "Home"},
-    {SDLK_END, "End"},
-    {SDLK_INSERT, "Insert"},
-    {SDLK_DELETE, "Delete"},
-    {SDLK_PAGEUP, "PageUp"},
-    {SDLK_PAGEDOWN, "PageDown"},
-    {SDLK_F1, "F1"},
-    {SDLK_F2, "F2"},
-    {SDLK_F3, "F3"},
-    {SDLK_F4, "F4"},
-    {SDLK_F5, "F5"},
-    {SDLK_F6, "F6"},
-    {SDLK_F7, "F7"},
-    {SDLK_F8, "F8"},
-    {SDLK_F9, "F9"},
-    {SDLK_F10, "F10"},
-    {SDLK_F11, "F11"},
-    {SDLK_F12, "F12"},
-    {SDLK_LSHIFT, "Shift"},
-    {SDLK_RSHIFT, "Shift"},
-    {SDLK_LCTRL, "Ctrl"},
-    {SDLK_RCTRL, "Ctrl"},
-    {SDLK_LALT, "Alt"},
-    {SDLK_RALT, "Alt"},
-}};
-
-// The keypad with Num Lock off moves the cursor.
-constexpr std::array<SdlKey, 10> kKeypadKeys = {{
-    {SDLK_KP_8, "Up"},
-    {SDLK_KP_2, "Down"},
-    {SDLK_KP_4, "Left"},
-    {SDLK_KP_6, "Right"},
-    {SDLK_KP_7, "Home"},
-    {SDLK_KP_1, "End"},
-    {SDLK_KP_9, "PageUp"},
-    {SDLK_KP_3, "PageDown"},
-    {SDLK_KP_0, "Insert"},
-    {SDLK_KP_PERIOD, "Delete"},
-}};
-
-std::optional<InputEvent> KeyDownEvent(const SDL_KeyboardEvent& key) {
-  const SDL_Keycode code = key.keysym.sym;
-  const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
-  const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0;
-  if (!(key.keysym.mod & KMOD_NUM)) {
-    for (const SdlKey& entry : kKeypadKeys) {
-      if (entry.code == code) return KeyNamed(entry.name);
-    }
-  }
-  for (const SdlKey& entry : kSdlKeys) {
-    if (entry.code != code) continue;
-    const auto event = KeyNamed(entry.name);
-    // A held modifier repeats; only its press counts.
-    if (event && event->kind == InputEvent::Kind::Modifier && key.repeat) return std::nullopt;
-    return event;
-  }
-  // Ctrl and a letter give the control codes 1 to 26, as on the PC.
-  if (ctrl && !alt && code >= SDLK_a && code <= SDLK_z) {
-    const InputEvent letter = KeyForCharacter(static_cast<std::uint8_t>(code));
-    return InputEvent{InputEvent::Kind::Key, static_cast<std::uint8_t>(code - SDLK_a + 1),
-                      letter.scan_code};
-  }
-  return std::nullopt;
-}
 
 class WindowHost final : public Host {
  public:
-  explicit WindowHost(const WindowOptions& options)
+  explicit WindowHost(const HostOptions& options)
       : start_(std::chrono::steady_clock::now()),
-        record_audio_path_(options.record_audio_path),
+        speaker_(options.record_audio_path),
         sound_card_([this] { return now(); }) {}
 
   ~WindowHost() override {
@@ -131,7 +48,7 @@ class WindowHost final : public Host {
     SDL_Quit();
   }
 
-  bool open(const WindowOptions& options) {
+  bool open(const HostOptions& options) {
     // The window's own pixels, scaled by the processor: a 3D driver would
     // cost more memory than the whole program for a picture this small.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -166,20 +83,7 @@ class WindowHost final : public Host {
     FillRgbFrame(screen, frame_);
     frame_width_ = screen.width;
     frame_height_ = screen.height;
-    const bool cursor_moved = screen.cursor_row != cursor_row_ ||
-                              screen.cursor_column != cursor_column_ || !cursor_visible_;
-    cursor_visible_ = screen.mode == 0 && screen.cursor_visible;
-    cursor_row_ = screen.cursor_row;
-    cursor_column_ = screen.cursor_column;
-    cursor_width_ = screen.cell_width;
-    cursor_height_ = screen.cell_height;
-    cursor_visible_ = cursor_visible_ && cursor_row_ >= 1 && cursor_row_ <= screen.rows &&
-                      cursor_column_ >= 1 && cursor_column_ <= screen.columns;
-    if (cursor_visible_) {
-      cursor_colour_ = RgbOf(screen.palette[screen.cell(cursor_row_, cursor_column_).foreground]);
-      // The cursor shows at once where it moved to, as the adapter's does.
-      if (cursor_moved) blink_origin_ = now();
-    }
+    cursor_.place(screen, now());
     frame_pending_ = true;
   }
 
@@ -218,10 +122,7 @@ class WindowHost final : public Host {
   }
 
   void speaker(const std::vector<Tone>& timeline) override {
-    const double t = now();
-    record_.replace(timeline, t);
-    if (record_audio_path_.empty()) record_.forgetBefore(t - kToneMemorySeconds);
-    sound_card_.play(record_.tones());
+    speaker_.play(timeline, now(), &sound_card_);
   }
 
   LocalTime wallClock() override { return RealLocalTime(); }
@@ -260,14 +161,7 @@ class WindowHost final : public Host {
     }
     // An error stays on view until the user has read it.
     if (exit_status == 1 && !close_requested_) waitForDismissal();
-    if (!record_audio_path_.empty()) {
-      const double end = now();
-      try {
-        WriteWav(record_audio_path_, record_.playedUntil(end), end, kSampleRate);
-      } catch (const std::exception& failure) {
-        std::cerr << "duvo: " << failure.what() << "\n";
-      }
-    }
+    std::cerr << speaker_.writeRecording(now());
   }
 
  private:
@@ -314,13 +208,8 @@ class WindowHost final : public Host {
     window_damaged_ = true;
   }
 
-  bool cursorOn(double t) const {
-    return cursor_visible_ &&
-           std::fmod(t - blink_origin_, 2 * kCursorBlinkSeconds) < kCursorBlinkSeconds;
-  }
-
   bool needsDrawing(double t) const {
-    return frame_pending_ || window_damaged_ || cursorOn(t) != cursor_drawn_on_;
+    return frame_pending_ || window_damaged_ || cursor_.changesAt(t);
   }
 
   // When the loop must wake to draw: a pending frame at the next refresh,
@@ -328,11 +217,7 @@ class WindowHost final : public Host {
   double nextDrawing(double t) const {
     double wake = kForever;
     if (frame_pending_ || window_damaged_) wake = std::max(t, last_draw_ + refresh_seconds_);
-    if (cursor_visible_ || cursor_drawn_on_) {
-      const double phase = std::floor((t - blink_origin_) / kCursorBlinkSeconds) + 1;
-      wake = std::min(wake, blink_origin_ + phase * kCursorBlinkSeconds);
-    }
-    return wake;
+    return std::min(wake, cursor_.nextChange(t));
   }
 
   // The largest 4:3 picture the window holds, in its middle.
@@ -358,7 +243,7 @@ class WindowHost final : public Host {
     if (frame_pending_ || window_damaged_) {
       draw(t);
     } else {
-      blink(t);
+      if (cursor_.blink(window_, t)) last_draw_ = t;
     }
     return true;
   }
@@ -377,69 +262,11 @@ class WindowHost final : public Host {
         SDL_FreeSurface(frame);
       }
     }
-    under_cursor_.clear();
-    cursor_drawn_on_ = cursorOn(t);
-    if (cursor_drawn_on_) paintCursor(window);
+    cursor_.drawOverPicture(window, view_, frame_width_, frame_height_, t);
     SDL_UpdateWindowSurface(window_);
     last_draw_ = t;
     frame_pending_ = false;
     window_damaged_ = false;
-  }
-
-  // The cursor's blink changes only its own few pixels on the screen.
-  void blink(double t) {
-    SDL_Surface* window = SDL_GetWindowSurface(window_);
-    if (window == nullptr) return;
-    cursor_drawn_on_ = cursorOn(t);
-    if (cursor_drawn_on_) {
-      paintCursor(window);
-    } else {
-      restoreUnderCursor(window);
-    }
-    SDL_UpdateWindowSurfaceRects(window_, &cursor_rect_, 1);
-    last_draw_ = t;
-  }
-
-  // An underline over the last two pixel rows of the cell; what it covers
-  // is kept to put back when it blinks off.
-  void paintCursor(SDL_Surface* window) {
-    const auto to_view_x = [&](int x) { return view_.x + x * view_.w / frame_width_; };
-    const auto to_view_y = [&](int y) { return view_.y + y * view_.h / frame_height_; };
-    const int left = (cursor_column_ - 1) * cursor_width_;
-    const int bottom = cursor_row_ * cursor_height_;
-    SDL_Rect underline{to_view_x(left), to_view_y(bottom - 2), 0, 0};
-    underline.w = to_view_x(left + cursor_width_) - underline.x;
-    underline.h = to_view_y(bottom) - underline.y;
-    const SDL_Rect whole{0, 0, window->w, window->h};
-    if (!SDL_IntersectRect(&underline, &whole, &cursor_rect_)) return;
-    copyUnderCursor(window, true);
-    SDL_FillRect(window, &cursor_rect_,
-                 SDL_MapRGB(window->format, (cursor_colour_ >> 16) & 0xFF,
-                            (cursor_colour_ >> 8) & 0xFF, cursor_colour_ & 0xFF));
-  }
-
-  void restoreUnderCursor(SDL_Surface* window) {
-    if (!under_cursor_.empty()) copyUnderCursor(window, false);
-  }
-
-  // Keeps (or puts back) the pixels under the cursor's rectangle.
-  void copyUnderCursor(SDL_Surface* window, bool keep) {
-    const int bytes_per_pixel = window->format->BytesPerPixel;
-    const auto row_bytes = static_cast<std::size_t>(cursor_rect_.w * bytes_per_pixel);
-    if (keep) under_cursor_.resize(row_bytes * static_cast<std::size_t>(cursor_rect_.h));
-    if (SDL_MUSTLOCK(window) && SDL_LockSurface(window) != 0) return;
-    for (int row = 0; row < cursor_rect_.h; ++row) {
-      auto* pixels = static_cast<std::uint8_t*>(window->pixels) +
-                     static_cast<std::ptrdiff_t>(cursor_rect_.y + row) * window->pitch +
-                     cursor_rect_.x * bytes_per_pixel;
-      auto* kept = under_cursor_.data() + static_cast<std::size_t>(row) * row_bytes;
-      if (keep) {
-        std::memcpy(kept, pixels, row_bytes);
-      } else {
-        std::memcpy(pixels, kept, row_bytes);
-      }
-    }
-    if (SDL_MUSTLOCK(window)) SDL_UnlockSurface(window);
   }
 
   void waitForDismissal() {
@@ -461,7 +288,6 @@ class WindowHost final : public Host {
   }
 
   const std::chrono::steady_clock::time_point start_;
-  const std::string record_audio_path_;
 
   SDL_Window* window_ = nullptr;
   Uint32 wake_event_ = 0;
@@ -474,25 +300,19 @@ class WindowHost final : public Host {
   double refresh_seconds_ = 1.0 / 60;
   double last_draw_ = -1;
 
-  bool cursor_visible_ = false;
-  bool cursor_drawn_on_ = false;
-  int cursor_row_ = 0, cursor_column_ = 0, cursor_width_ = 8, cursor_height_ = 16;
-  std::uint32_t cursor_colour_ = 0;
   SDL_Rect view_{0, 0, 0, 0};
-  SDL_Rect cursor_rect_{0, 0, 0, 0};
-  std::vector<std::uint8_t> under_cursor_;
-  double blink_origin_ = 0;
+  BlinkingCursor cursor_;
 
   std::deque<InputEvent> queued_;
   bool close_requested_ = false;
 
-  SpeakerRecord record_;
+  SpeakerOutput speaker_;
   SoundCard sound_card_;
 };
 
 }  // namespace
 
-std::unique_ptr<Host> MakeWindowHost(const WindowOptions& options) {
+std::unique_ptr<Host> MakeWindowHost(const HostOptions& options) {
   auto host = std::make_unique<WindowHost>(options);
   if (!host->open(options)) return nullptr;
   return host;

@@ -1,0 +1,48 @@
+// Taking the terminal and giving it back, on every way out: the saved
+// terminal modes and the sequences that leave the program's screen are made
+// beforehand, so that the handlers of the ending signals can give the
+// terminal back too. Resizes and continues after a stop are taken only while
+// the host waits, so that none slips by unseen.
+#pragma once
+
+#include <signal.h>
+
+#include <string>
+#include <string_view>
+
+#include "platform/hosts/terminal/cell_frame.h"
+
+namespace duvo {
+
+// False when standard input is not a terminal whose modes can be read.
+bool SaveTerminalModes();
+
+// The signal masks the host blocks on outside waits and waits with.
+struct SignalMasks {
+  sigset_t normal{};
+  sigset_t wait{};
+};
+
+// Ours before curses and the sound card start, so that they leave these
+// signals to us.
+SignalMasks InstallSignalHandlers();
+void RemoveSignalHandlers(const SignalMasks& masks);
+
+// What an ending signal writes before it restores the saved modes, while
+// the terminal is taken.
+void SetRestoreSequence(std::string_view sequence);
+void MarkTerminalTaken(bool taken);
+bool TerminalTaken();
+void RestoreTerminalModes();
+
+// Whether the terminal was resized, or the program continued after a stop,
+// since the last call.
+bool TakeResizeSignal();
+bool TakeContinueSignal();
+
+// A terminfo string without its padding ("$<5>"), which only slow terminals
+// need; empty when the terminal has none.
+std::string Capability(const char* name);
+ColourDepth DetectColourDepth();
+
+}  // namespace duvo

@@ -1,0 +1,116 @@
+// The keys that have a name rather than a character, and what each gives
+// as the PC's keyboard: its character and scan code. Every host maps its
+// own key codes to these names, so that a misspelled key cannot compile.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/host.h"
+#include "platform/keyboard.h"
+
+namespace duvo {
+
+enum class NamedKey : std::uint8_t {
+  Enter,
+  Esc,
+  Backspace,
+  Tab,
+  Space,
+  Up,
+  Down,
+  Left,
+  Right,
+  Home,
+  End,
+  Insert,
+  Delete,
+  PageUp,
+  PageDown,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
+  Shift,
+  Ctrl,
+  Alt,
+};
+
+inline constexpr std::size_t kNamedKeyCount = static_cast<std::size_t>(NamedKey::Alt) + 1;
+
+namespace named_keys_detail {
+
+constexpr InputEvent Typed(std::uint8_t character, ScanCode scan_code) {
+  return {InputEvent::Kind::Key, character, scan_code};
+}
+constexpr InputEvent Extended(int scan_code) {
+  return {InputEvent::Kind::Key, 0, static_cast<std::uint8_t>(scan_code)};
+}
+constexpr InputEvent Modifier(ScanCode scan_code) {
+  return {InputEvent::Kind::Modifier, 0, scan_code};
+}
+
+struct PcKeyEntry {
+  NamedKey key;
+  InputEvent event;
+};
+
+inline constexpr std::array<PcKeyEntry, kNamedKeyCount> kPcKeys = {{
+    {NamedKey::Enter, Typed(13, kScanEnter)},
+    {NamedKey::Esc, Typed(27, kScanEscape)},
+    {NamedKey::Backspace, Typed(8, kScanBackspace)},
+    {NamedKey::Tab, Typed(9, kScanTab)},
+    {NamedKey::Space, Typed(' ', kScanSpace)},
+    {NamedKey::Up, Extended(kScanUp)},
+    {NamedKey::Down, Extended(kScanDown)},
+    {NamedKey::Left, Extended(kScanLeft)},
+    {NamedKey::Right, Extended(kScanRight)},
+    {NamedKey::Home, Extended(kScanHome)},
+    {NamedKey::End, Extended(kScanEnd)},
+    {NamedKey::Insert, Extended(kScanInsert)},
+    {NamedKey::Delete, Extended(kScanDelete)},
+    {NamedKey::PageUp, Extended(kScanPageUp)},
+    {NamedKey::PageDown, Extended(kScanPageDown)},
+    {NamedKey::F1, Extended(kScanF1)},
+    {NamedKey::F2, Extended(kScanF1 + 1)},
+    {NamedKey::F3, Extended(kScanF1 + 2)},
+    {NamedKey::F4, Extended(kScanF1 + 3)},
+    {NamedKey::F5, Extended(kScanF1 + 4)},
+    {NamedKey::F6, Extended(kScanF1 + 5)},
+    {NamedKey::F7, Extended(kScanF1 + 6)},
+    {NamedKey::F8, Extended(kScanF1 + 7)},
+    {NamedKey::F9, Extended(kScanF1 + 8)},
+    {NamedKey::F10, Extended(kScanF10)},
+    {NamedKey::F11, Extended(kScanF11)},
+    {NamedKey::F12, Extended(kScanF12)},
+    {NamedKey::Shift, Modifier(kScanShift)},
+    {NamedKey::Ctrl, Modifier(kScanCtrl)},
+    {NamedKey::Alt, Modifier(kScanAlt)},
+}};
+
+constexpr bool InEnumOrder() {
+  for (std::size_t i = 0; i < kPcKeys.size(); ++i) {
+    if (kPcKeys[i].key != static_cast<NamedKey>(i)) return false;
+  }
+  return true;
+}
+static_assert(InEnumOrder(), "the table is looked up by the key's value");
+
+}  // namespace named_keys_detail
+
+// The key press the PC's keyboard gives for this key; Shift, Ctrl and Alt
+// are modifier presses.
+constexpr InputEvent PcKey(NamedKey key) {
+  return named_keys_detail::kPcKeys[static_cast<std::size_t>(key)].event;
+}
+
+}  // namespace duvo
