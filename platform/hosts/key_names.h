@@ -1,5 +1,6 @@
-// Keys by name, as scripts and the window's key map give them, and the key
-// that types each PC character.
+// Keys by name, as the headless host's scripts give them (the hosts map
+// their own key codes to NamedKey instead), and the key that types each PC
+// character.
 #pragma once
 
 #include <cstdint>

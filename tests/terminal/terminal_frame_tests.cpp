@@ -1,0 +1,176 @@
+// The terminal host's pure parts, without a terminal: which text lands in
+// which cell, and the bytes that bring the terminal from one frame to the next.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/hosts/terminal/cell_frame.h"
+#include "platform/hosts/terminal/frame_output.h"
+
+namespace duvo {
+namespace {
+
+// The attribute colours as the DAC holds them.
+constexpr std::array<DacColor, 16> kAttributeDac = {{
+    {0, 0, 0},
+    {0, 0, 42},
+    {0, 42, 0},
+    {0, 42, 42},
+    {42, 0, 0},
+    {42, 0, 42},
+    {42, 21, 0},
+    {42, 42, 42},
+    {21, 21, 21},
+    {21, 21, 63},
+    {21, 63, 21},
+    {21, 63, 63},
+    {63, 21, 21},
+    {63, 21, 63},
+    {63, 63, 21},
+    {63, 63, 63},
+}};
+
+struct Mode {
+  int number, width, height, columns, rows;
+};
+constexpr Mode kTextMode{0, 640, 400, 80, 25};
+constexpr Mode kMode9{9, 640, 350, 80, 25};
+constexpr Mode kMode12{12, 640, 480, 80, 30};
+constexpr Mode kMode13{13, 320, 200, 40, 25};
+
+Screen BlankScreen(const Mode& mode) {
+  Screen screen;
+  screen.mode = mode.number;
+  screen.width = mode.width;
+  screen.height = mode.height;
+  screen.columns = mode.columns;
+  screen.rows = mode.rows;
+  screen.cell_height = mode.height / mode.rows;
+  screen.pixels.assign(static_cast<std::size_t>(mode.width * mode.height), 0);
+  screen.cells.assign(static_cast<std::size_t>(mode.columns * mode.rows), TextCell{});
+  std::copy(kAttributeDac.begin(), kAttributeDac.end(), screen.palette.begin());
+  return screen;
+}
+
+void Put(Screen& screen, int row, int column, char character, std::uint8_t foreground) {
+  screen.cells[static_cast<std::size_t>((row - 1) * screen.columns + column - 1)] = {
+      static_cast<std::uint8_t>(character), foreground, 0};
+}
+
+const TerminalCell& At(const CellFrame& frame, int row, int column) {
+  return frame.cells[static_cast<std::size_t>(row * kTerminalColumns + column)];
+}
+
+TEST(CellFrameTest, FitsTheThirtyRowsOfMode12IntoTwentyFive) {
+  Screen screen = BlankScreen(kMode12);
+  Put(screen, 1, 1, 'A', 15);
+  Put(screen, 30, 80, 'Z', 15);
+  // Text rows 3 and 4 meet on terminal row 3: a character of either shows.
+  Put(screen, 3, 20, 'C', 15);
+  Put(screen, 4, 21, 'D', 15);
+  CellFrame frame;
+  ComposeText(screen, ColourDepth::Sixteen, frame);
+  EXPECT_EQ(At(frame, 0, 0).symbol, U'A');
+  EXPECT_EQ(At(frame, 24, 79).symbol, U'Z');
+  EXPECT_EQ(At(frame, 2, 19).symbol, U'C');
+  EXPECT_EQ(At(frame, 2, 20).symbol, U'D');
+  EXPECT_EQ(At(frame, 3, 20).symbol, U' ');
+  EXPECT_EQ(At(frame, 0, 0).foreground, 15u);
+}
+
+TEST(CellFrameTest, GivesEachCellOfThe40ColumnModeTwoTerminalCells) {
+  Screen screen = BlankScreen(kMode13);
+  Put(screen, 1, 1, 'A', 14);
+  Put(screen, 1, 2, 'B', 14);
+  Put(screen, 25, 40, 'Z', 14);
+  CellFrame frame;
+  ComposeText(screen, ColourDepth::Sixteen, frame);
+  // Yellow is the terminal's colour 11; the blank half keeps the colours.
+  const TerminalCell a{U'A', 11, 0}, b{U'B', 11, 0}, blank{U' ', 11, 0};
+  EXPECT_EQ(At(frame, 0, 0), a);
+  EXPECT_EQ(At(frame, 0, 1), blank);
+  EXPECT_EQ(At(frame, 0, 2), b);
+  EXPECT_EQ(At(frame, 0, 3), blank);
+  EXPECT_EQ(At(frame, 24, 78).symbol, U'Z');
+  EXPECT_EQ(At(frame, 24, 79), blank);
+}
+
+TEST(CellFrameTest, HidesTextInItsOwnBackgroundColour) {
+  Screen graphics = BlankScreen(kMode9);
+  Put(graphics, 2, 2, 'X', 0);  // black on the black background
+  Put(graphics, 2, 3, 'Y', 15);
+  CellFrame frame;
+  const TerminalCell picture{U'\u2580', 9, 4};  // what the symbols made of the pixels
+  frame.cells.assign(frame.cells.size(), picture);
+  ComposeText(graphics, ColourDepth::Sixteen, frame);
+  EXPECT_EQ(At(frame, 1, 1), picture);
+  EXPECT_EQ(At(frame, 1, 2), (TerminalCell{U'Y', 15, 0}));
+
+  // The text screen has no picture under its cells: the cell shows blank.
+  Screen text = BlankScreen(kTextMode);
+  Put(text, 2, 2, 'X', 0);
+  CellFrame text_frame;
+  ComposeText(text, ColourDepth::Sixteen, text_frame);
+  EXPECT_EQ(At(text_frame, 1, 1), (TerminalCell{U' ', 0, 0}));
+}
+
+TEST(CellFrameTest, ShowsTheCursorOnlyWhileALineIsEditedInTextMode) {
+  Screen screen = BlankScreen(kTextMode);
+  screen.cursor_row = 3;
+  screen.cursor_column = 4;
+  CellFrame idle;
+  ComposeText(screen, ColourDepth::Sixteen, idle);
+  EXPECT_FALSE(idle.cursor.has_value());
+  screen.cursor_visible = true;
+  CellFrame editing;
+  ComposeText(screen, ColourDepth::Sixteen, editing);
+  EXPECT_EQ(editing.cursor, std::pair(2, 3));
+}
+
+TEST(CellFrameTest, TakesTheNearestOfTheSixteenOrTheExactColour) {
+  EXPECT_EQ(ForTerminal(0xAA0000, ColourDepth::Sixteen), 1u);  // red counts first there
+  EXPECT_EQ(ForTerminal(0x0000AA, ColourDepth::Sixteen), 4u);
+  EXPECT_EQ(ForTerminal(0x5050F0, ColourDepth::Sixteen), 12u);
+  EXPECT_EQ(ForTerminal(0x5050F0, ColourDepth::Indexed256), 12u);
+  EXPECT_EQ(ForTerminal(0x123456, ColourDepth::Direct), kDirectColour | 0x123456);
+}
+
+TEST(FrameOutputTest, SendsOnlyTheChangedCellsTheirColoursAndTheCursor) {
+  FrameOutput output("<show>", "<hide>");
+  CellFrame frame;
+  const std::string first = output.update(frame, false);
+  EXPECT_TRUE(first.starts_with("\x1b[0m\x1b[2J\x1b[1;1H\x1b[37;40m "));
+  EXPECT_TRUE(first.ends_with("<hide>"));
+
+  frame.cells[5] = {U'A', 15, 1};
+  frame.cells[6] = {U'\u00E9', 15, 1};
+  frame.cells[3 * kTerminalColumns + 79] = {U'Z', kDirectColour | 0x112233, 0};
+  frame.cursor = std::pair(4, 2);
+  EXPECT_EQ(output.update(frame, false),
+            "\x1b[1;6H\x1b[97;41mA\xC3\xA9"
+            "\x1b[4;80H\x1b[38;2;17;34;51;40mZ"
+            "\x1b[5;3H<show>");
+  // Nothing changed: the cursor is put back where it belongs, nothing more.
+  EXPECT_EQ(output.update(frame, false), "\x1b[5;3H");
+  // Once the terminal was someone else's, its cursor is shown again.
+  output.forgetCursor();
+  EXPECT_EQ(output.update(frame, false), "\x1b[5;3H<show>");
+}
+
+TEST(FrameOutputTest, SendsEverythingAfterAClearWhenAsked) {
+  FrameOutput output("<show>", "<hide>");
+  CellFrame frame;
+  output.update(frame, false);
+  const std::string again = output.update(frame, true);
+  EXPECT_TRUE(again.starts_with("\x1b[0m\x1b[2J\x1b[1;1H\x1b[37;40m"));
+  // Every cell, each after the one before it without a move: 25 moves, one a row.
+  std::size_t moves = 0;
+  for (std::size_t at = again.find("H"); at != std::string::npos; at = again.find('H', at + 1)) {
+    ++moves;
+  }
+  EXPECT_EQ(moves, 25u);
+  EXPECT_TRUE(again.ends_with("<hide>"));
+}
+
+}  // namespace
+}  // namespace duvo
