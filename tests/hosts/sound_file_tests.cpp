@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/hosts/hosts.h"
+#include "platform/hosts/speaker_output.h"
 #include "platform/hosts/speaker_record.h"
 #include "platform/hosts/wav_writer.h"
 #include "tests/support/headless_run.h"
@@ -124,6 +125,26 @@ TEST(HeadlessRecordingTest, RecordsWhatTheSpeakerPlayedOverTheRun) {
   EXPECT_NEAR(ZeroCrossings(wav, 0.0, 1.0), 1000, 1);
   EXPECT_NEAR(ZeroCrossings(wav, 1.0, 1.25), 125, 1);
   EXPECT_EQ(ZeroCrossings(wav, 1.26, 2.0), 0);
+}
+
+TEST(SpeakerOutputTest, WritesTheRecordingOnlyWhenAskedAndReportsAFailureAsALine) {
+  const auto folder = testing::MakeTemporaryFolder();
+  SpeakerOutput recorded((folder / "out.wav").string());
+  recorded.play({{0.0, 1.0, 500, false}}, 0, nullptr);
+  recorded.play({}, 0.5, nullptr);  // silenced halfway
+  EXPECT_EQ(recorded.writeRecording(1), "");
+  const Wav wav = ReadWav(folder / "out.wav");
+  EXPECT_EQ(wav.samples.size(), 44100u);
+  EXPECT_NEAR(ZeroCrossings(wav, 0.0, 0.5), 500, 1);
+  EXPECT_EQ(ZeroCrossings(wav, 0.51, 1.0), 0);
+
+  SpeakerOutput unrecorded("");
+  unrecorded.play({{0.0, 1.0, 500, false}}, 0, nullptr);
+  EXPECT_EQ(unrecorded.writeRecording(1), "");
+
+  const std::string missing = (folder / "no such folder" / "out.wav").string();
+  SpeakerOutput failing(missing);
+  EXPECT_EQ(failing.writeRecording(1), "duvo: cannot write " + missing + "\n");
 }
 
 }  // namespace
