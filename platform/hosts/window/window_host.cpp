@@ -4,11 +4,9 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <deque>
 #include <iostream>
 #include <thread>
