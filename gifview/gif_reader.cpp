@@ -31,7 +31,7 @@ constexpr std::string_view kLocalColourMap = "Can't handle local colormaps.";
 
 [[noreturn]] void Refuse(std::string_view message) {
   WriteText(message);
-  EndProgram(1);
+  EndProgram(1, std::string(message));
 }
 
 void SkipSubBlocks(GifSource& source) {

@@ -9,7 +9,8 @@ class GifSource;
 // Shows the first image of a GIF87a file on the 320x200, 256-colour screen.
 // An empty name asks for one ("GIF file? "); a name without a dot gets
 // ".gif". A file it refuses ends the program with a one-line message
-// (status 1); an empty reply to the question ends it with none.
+// (status 1), which is also the end's error text; an empty reply to the
+// question ends it with none.
 void ShowGifFile(std::string file_name);
 
 // The same steps from the signature on, reading from source. Leaves the

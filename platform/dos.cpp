@@ -88,7 +88,12 @@ void RunProgram(const std::vector<std::string>& command) {
                [](const std::string& word) { return !word.empty(); });
 
   PresentIfChanged();
-  if (!CurrentHost().runProgram(arguments)) WriteText("Bad command or file name", End::Newline);
+  if (!CurrentHost().runProgram(arguments)) {
+    WriteText("Bad command or file name", End::Newline);
+    // Whoever comes next redraws at once: the message stays until a key,
+    // which stays for them, as a panel's closing key does.
+    WaitSeconds(0);
+  }
 }
 
 double FreeMemory(int kind) {

@@ -100,8 +100,14 @@ class LineEditor {
     }
   }
 
+  // Where the cursor stands before the character at index. Past the line's
+  // end, a row filled to its last column keeps the cursor pending there, as
+  // any write does, so the row below is not taken before it is needed.
   Position At(std::size_t index) const {
     int offset = start_.column - 1 + static_cast<int>(index);
+    if (index >= line_.size() && offset > 0 && offset % columns_ == 0) {
+      return {start_.row + offset / columns_ - 1, columns_ + 1};
+    }
     return {start_.row + offset / columns_, offset % columns_ + 1};
   }
 
@@ -118,7 +124,15 @@ class LineEditor {
   void MoveTo(std::size_t index) {
     Reach(index);
     Position place = At(index);
-    MoveCursor(place.row, place.column);
+    if (place.column <= columns_) {
+      MoveCursor(place.row, place.column);
+      return;
+    }
+    // The pending place past the last column, where no MoveCursor goes.
+    Screen& screen = MutableScreen();
+    screen.cursor_row = place.row;
+    screen.cursor_column = place.column;
+    ScreenChanged();
   }
 
   // Rewrites the line from index on, blanking what a shorter line left over.

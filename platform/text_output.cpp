@@ -66,11 +66,14 @@ void NewLine(Screen& screen) {
 }
 
 void PutCharacter(Screen& screen, std::uint8_t character) {
+  // A write that filled the last column left the cursor pending past it
+  // (column + 1): the row ends, and the window scrolls, only when more
+  // follows, so a newline right after a full row moves down once.
+  if (screen.cursor_column > screen.columns) NewLine(screen);
   TextCell cell = BlankCell(screen);
   cell.character = character;
   PutCell(screen, screen.cursor_row, screen.cursor_column, cell);
-  // Filling the last column wraps at once, scrolling on the window's last row.
-  if (++screen.cursor_column > screen.columns) NewLine(screen);
+  ++screen.cursor_column;
 }
 
 TextCell SoftKeyLineBlank(const Screen& screen) {

@@ -18,6 +18,17 @@ namespace duvo {
 
 namespace {
 
+// Long enough for any display to show the cleared screen at one of its
+// refreshes before the next pass draws the header frame again.
+constexpr double kBlinkSeconds = 0.05;
+
+// The cleared screen is held on view; a key pressed meanwhile ends the hold
+// and stays for the next prompt.
+void Blink() {
+  ClearScreen();
+  WaitSeconds(kBlinkSeconds);
+}
+
 // The Start panel's key goes on to the MSX BASIC screen, which returns when
 // it is left; the loop then starts its next pass.
 void StartEmulation() {
@@ -36,7 +47,7 @@ constexpr std::array<Command, 12> kCommands{{
     {{"Dir", "DIR"}, DirectoryListing},
     {{"Info", "INFO"}, InfoPanel},
     {{"About", "ABOUT"}, AboutPanel},
-    {{"Blink", "CLS"}, ClearScreen},
+    {{"Blink", "CLS"}, Blink},
     {{"Emu", "EMU"}, EmulationInfoPanel},
     {{"Start", "START"}, StartEmulation},
     {{"Mem", "MEM"}, MemoryFigures},

@@ -1,6 +1,5 @@
 #include "shell/splash_file.h"
 
-#include <array>
 #include <system_error>
 
 namespace duvo {
@@ -17,21 +16,47 @@ bool IsFile(const std::filesystem::path& path) {
   return std::filesystem::is_regular_file(path, error);
 }
 
+std::string FolderList(const std::vector<std::filesystem::path>& folders) {
+  std::string list;
+  for (const auto& folder : folders) {
+    if (!list.empty()) list += ", ";
+    list += folder.string();
+  }
+  return list;
+}
+
 }  // namespace
+
+std::vector<std::filesystem::path> SplashFolders(const std::filesystem::path& executable) {
+  std::error_code error;
+  std::vector<std::filesystem::path> folders{std::filesystem::current_path(error)};
+  if (!executable.empty()) {
+    const auto folder = executable.parent_path();
+    folders.push_back((folder / DUVO_DATA_FROM_BINDIR).lexically_normal());
+    folders.push_back(folder);
+  }
+  return folders;
+}
 
 std::string FindSplashFile(const std::filesystem::path& executable) {
   if (IsFile(kSplashFileName)) return kSplashFileName;
-  if (!executable.empty()) {
-    const auto folder = executable.parent_path();
-    const std::array candidates = {
-        (folder / DUVO_DATA_FROM_BINDIR / kSplashFileName).lexically_normal(),
-        folder / kSplashFileName,
-    };
-    for (const auto& candidate : candidates) {
-      if (IsFile(candidate)) return candidate.string();
-    }
+  const auto folders = SplashFolders(executable);
+  for (auto folder = folders.begin() + 1; folder != folders.end(); ++folder) {
+    const auto candidate = *folder / kSplashFileName;
+    if (IsFile(candidate)) return candidate.string();
   }
   return kSplashFileName;
+}
+
+std::string SplashFailureLine(const std::filesystem::path& executable,
+                              const std::string& shown_file, const std::string& reason) {
+  const std::string folders = FolderList(SplashFolders(executable));
+  if (!IsFile(shown_file)) {
+    return std::string("duvo: no splash picture ") + kSplashFileName + " in " + folders;
+  }
+  return "duvo: splash picture " + shown_file + " refused" +
+         (reason.empty() ? "" : " (" + reason + ")") + "; " + kSplashFileName +
+         " is looked for in " + folders;
 }
 
 std::filesystem::path RunningExecutable() {

@@ -3,16 +3,27 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace duvo {
 
 inline constexpr const char* kSplashFileName = "duvo.drv";
 
-// The splash file to show: the current folder's first, then the installed
-// data folder under the prefix that holds executable (<prefix>/bin/duvo ->
-// <prefix>/share/duvo/), then the copy beside executable (the build tree).
-// Found nowhere: the bare name, which the viewer then refuses.
+// The folders the splash file is looked for in, in order: the current
+// folder, the installed data folder under the prefix that holds executable
+// (<prefix>/bin/duvo -> <prefix>/share/duvo/), and the folder of executable
+// itself (the build tree).
+std::vector<std::filesystem::path> SplashFolders(const std::filesystem::path& executable);
+
+// The splash file to show: the first of those folders that holds it. Found
+// nowhere: the bare name, which the viewer then refuses.
 std::string FindSplashFile(const std::filesystem::path& executable);
+
+// The one line for standard error when the viewer refused shown_file (the
+// name FindSplashFile gave) for reason: it names the file and every folder
+// looked in, so that a missing picture can be put where it belongs.
+std::string SplashFailureLine(const std::filesystem::path& executable,
+                              const std::string& shown_file, const std::string& reason);
 
 // This process's own executable; empty when the system does not say.
 std::filesystem::path RunningExecutable();

@@ -41,8 +41,18 @@ struct HeadlessOptions {
 std::unique_ptr<Host> MakeHeadlessHost(const std::string& script_text,
                                        const HeadlessOptions& options);
 
+// What --help says of the program itself, beside the options and statuses
+// that the hosts have. Each text is whole lines, already indented.
+struct ProgramDescription {
+  std::string summary;        // what the program is, after the usage line
+  std::string settings;       // the program's own environment settings
+  std::string files;          // the files it reads, and where it looks for them
+  std::string exit_statuses;  // the statuses the program itself ends with
+};
+
 // Parses the command line, chooses a host and runs program on it. Returns the
 // process's exit status.
-int Launch(int argc, char** argv, const std::function<void()>& program);
+int Launch(int argc, char** argv, const std::function<void()>& program,
+           const ProgramDescription& description = {});
 
 }  // namespace duvo

@@ -18,7 +18,7 @@ namespace duvo {
 
 // A web page has no command line and one host. Its current folder is the
 // sample folder built into the page, so the listings show something real.
-int Launch(int, char**, const std::function<void()>& program) {
+int Launch(int, char**, const std::function<void()>& program, const ProgramDescription&) {
   std::unique_ptr<Host> host = MakeBrowserHost();
   if (chdir(DUVO_WEB_FOLDER) != 0) {
     std::cerr << "duvo: no folder " DUVO_WEB_FOLDER " in the page\n";
@@ -30,19 +30,52 @@ int Launch(int, char**, const std::function<void()>& program) {
 #else
 namespace {
 
-constexpr std::string_view kUsage =
-    "Usage: duvo [options]\n"
-    "  --headless --script FILE  run without a display, driven by a script\n"
+constexpr std::string_view kUsageLine = "Usage: duvo [OPTION]...\n";
+
+constexpr std::string_view kOptions =
+    "Options:\n"
     "  --terminal                run in this text terminal\n"
-    "  --scale N                 window of N times 640x480 (default: fit the desktop)\n"
+    "  --scale N                 window of N times 640x480, N from 1 to 16\n"
+    "                            (default: fit the desktop)\n"
     "  --fullscreen              start in full screen (Alt+Enter toggles it)\n"
     "  --mute                    play no sound\n"
     "  --record-audio FILE.wav   write what the speaker plays to a WAV file\n"
-    "  --help                    show this and end\n"
+    "  --headless --script FILE  run without a display, driven by a script\n"
+    "  -h, --help                show this help and end\n"
     "  --version                 show the version and end\n"
+    "\n"
+    "Without --terminal or --headless Duvo opens a window when there is a\n"
+    "display, and runs in the terminal otherwise.\n"
     "\n"
     "A script has one command a line: wait S, key NAME, type TEXT,\n"
     "screenshot FILE.png, text FILE.txt; lines starting with # are ignored.\n";
+
+// The settings and statuses that belong to the machine and its hosts.
+constexpr std::string_view kMachineSettings =
+    "  DUVO_PRINTER    the device or file that printed lines go to\n"
+    "                  (default /dev/lp0; a file is created when missing)\n";
+
+constexpr std::string_view kHostExitStatuses =
+    "  2       a usage error, or no display and no terminal to run in\n"
+    "  3       headless: the program still ran 60 s after the script's last line\n"
+    "  128+N   ended by signal N\n";
+
+constexpr std::string_view kTryHelp = "Try 'duvo --help' for more information.\n";
+
+std::string HelpText(const ProgramDescription& description) {
+  std::string text(kUsageLine);
+  if (!description.summary.empty()) text += description.summary;
+  text += "\n";
+  text += kOptions;
+  text += "\nSettings (environment):\n";
+  text += description.settings;
+  text += kMachineSettings;
+  if (!description.files.empty()) text += "\nFiles:\n" + description.files;
+  text += "\nExit status:\n";
+  text += description.exit_statuses;
+  text += kHostExitStatuses;
+  return text;
+}
 
 struct CommandLine {
   bool headless = false;
@@ -54,6 +87,12 @@ struct CommandLine {
 };
 
 struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// A right command line with nowhere to show the program: also status 2, but
+// the help would not help.
+struct NowhereToRun : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
@@ -89,7 +128,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     } else if (option == "--mute") {
       no_value();
       line.window.mute = true;
-    } else if (option == "--help") {
+    } else if (option == "--help" || option == "-h") {
       no_value();
       line.help = true;
     } else if (option == "--version") {
@@ -145,7 +184,7 @@ std::unique_ptr<Host> ChooseHost(const CommandLine& line) {
   if (line.headless) return MakeScriptedHost(line);
   if (line.terminal) {
     auto host = MakeTerminalHost(line.window);
-    if (!host) throw UsageError("no terminal to run in");
+    if (!host) throw NowhereToRun("no terminal to run in");
     return host;
   }
   if (DisplayMayExist()) {
@@ -154,17 +193,18 @@ std::unique_ptr<Host> ChooseHost(const CommandLine& line) {
   if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
     if (auto host = MakeTerminalHost(line.window)) return host;
   }
-  throw UsageError("no display and no terminal to run in");
+  throw NowhereToRun("no display and no terminal to run in");
 }
 
 }  // namespace
 
-int Launch(int argc, char** argv, const std::function<void()>& program) {
+int Launch(int argc, char** argv, const std::function<void()>& program,
+           const ProgramDescription& description) {
   std::unique_ptr<Host> host;
   try {
     const CommandLine line = ParseCommandLine(argc, argv);
     if (line.help) {
-      std::cout << kUsage;
+      std::cout << HelpText(description);
       return 0;
     }
     if (line.version) {
@@ -173,6 +213,9 @@ int Launch(int argc, char** argv, const std::function<void()>& program) {
     }
     host = ChooseHost(line);
   } catch (const UsageError& error) {
+    std::cerr << "duvo: " << error.what() << "\n" << kTryHelp;
+    return 2;
+  } catch (const NowhereToRun& error) {
     std::cerr << "duvo: " << error.what() << "\n";
     return 2;
   }

@@ -16,7 +16,8 @@ struct LaunchResult {
   std::string out, err;
 };
 
-LaunchResult RunLaunch(std::vector<std::string> arguments, const std::function<void()>& program) {
+LaunchResult RunLaunch(std::vector<std::string> arguments, const std::function<void()>& program,
+                       const ProgramDescription& description = {}) {
   arguments.insert(arguments.begin(), "duvo");
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
@@ -24,7 +25,7 @@ LaunchResult RunLaunch(std::vector<std::string> arguments, const std::function<v
   ::testing::internal::CaptureStdout();
   ::testing::internal::CaptureStderr();
   LaunchResult result;
-  result.status = Launch(static_cast<int>(arguments.size()), argv.data(), program);
+  result.status = Launch(static_cast<int>(arguments.size()), argv.data(), program, description);
   result.out = ::testing::internal::GetCapturedStdout();
   result.err = ::testing::internal::GetCapturedStderr();
   return result;
@@ -42,9 +43,42 @@ TEST(LaunchTest, AnswersHelpAndVersionWithoutRunning) {
   const LaunchResult version = RunLaunch({"--version"}, program);
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "duvo 0.29\n");
-  const LaunchResult help = RunLaunch({"--help"}, program);
+  const ProgramDescription description{"SUMMARY LINE\n", "  PROGRAM_SETTING  its meaning\n",
+                                       "  where.file is looked for here\n",
+                                       "  0       PROGRAM STATUS\n"};
+  const LaunchResult help = RunLaunch({"--help"}, program, description);
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("--headless --script FILE"), std::string::npos);
+  EXPECT_EQ(help.err, "");
+  EXPECT_TRUE(help.out.starts_with("Usage: duvo [OPTION]...\nSUMMARY LINE\n")) << help.out;
+  // Every option, the program's own texts where they belong, every status.
+  const std::vector<std::string> in_order = {
+      "Options:",
+      "--terminal",
+      "--scale N",
+      "--fullscreen",
+      "--mute",
+      "--record-audio FILE.wav",
+      "--headless --script FILE",
+      "-h, --help",
+      "--version",
+      "Settings",
+      "PROGRAM_SETTING",
+      "DUVO_PRINTER",
+      "Files:",
+      "where.file",
+      "Exit status:",
+      "PROGRAM STATUS",
+      "\n  2 ",
+      "\n  3 ",
+      "\n  128+N ",
+  };
+  std::size_t from = 0;
+  for (const std::string& part : in_order) {
+    const std::size_t at = help.out.find(part, from);
+    EXPECT_NE(at, std::string::npos) << part << " (in order) in\n" << help.out;
+    if (at != std::string::npos) from = at + part.size();
+  }
+  EXPECT_EQ(RunLaunch({"-h"}, program, description).out, help.out);
   EXPECT_FALSE(ran);
 }
 
@@ -64,6 +98,7 @@ TEST(LaunchTest, RefusesABadCommandLineWithStatusTwo) {
       {{"--scale"}, "duvo: --scale needs a value\n"},
       {{"--mute=yes"}, "duvo: --mute takes no value\n"},
       {{"--frobnicate"}, "duvo: unknown option --frobnicate\n"},
+      {{"-x"}, "duvo: unknown option -x\n"},
       {{"--headless", "--script", "/no/such/script"},
        "duvo: cannot read the script /no/such/script\n"},
       {{"--headless", "--script", bad_script},
@@ -73,7 +108,7 @@ TEST(LaunchTest, RefusesABadCommandLineWithStatusTwo) {
     bool ran = false;
     const LaunchResult result = RunLaunch(refused.arguments, [&] { ran = true; });
     EXPECT_EQ(result.status, 2) << refused.message;
-    EXPECT_EQ(result.err, refused.message);
+    EXPECT_EQ(result.err, refused.message + "Try 'duvo --help' for more information.\n");
     EXPECT_FALSE(ran) << refused.message;
   }
 }

@@ -59,13 +59,19 @@ TEST_F(RunProgramTest, DefaultEmulatorIsTheOneInTheCurrentFolder) {
   EXPECT_EQ(FileContents(record()), "");
 }
 
-TEST_F(RunProgramTest, ProgramThatCannotStartSaysSoAndReturns) {
+TEST_F(RunProgramTest, ProgramThatCannotStartSaysSoUntilAKeyAndReturns) {
   ScopedSetting emulator("DUVO_EMULATOR", (folder.path() / "absent").string());
   for (const std::vector<std::string>& command :
        {std::vector<std::string>{"BRMSX.EXE", "game.rom"}, {"no-such-program-anywhere"}}) {
     AttachHost(host);
+    host.keyAt(host.now() + 3, 'x');
+    const int presents_before = host.presents;
     EXPECT_NO_THROW(RunProgram(command)) << command[0];
     EXPECT_EQ(Row(1), "Bad command or file name") << command[0];
+    // Shown, and held until the key, which is left for what comes next.
+    EXPECT_GE(host.presents, presents_before + 2) << command[0];
+    EXPECT_GE(host.now(), 3) << command[0];
+    EXPECT_EQ(PollKey(), "x") << command[0];
   }
 }
 

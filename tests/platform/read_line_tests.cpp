@@ -1,7 +1,9 @@
 // Line input: the parse of a typed line, and the editing through the keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -134,6 +136,75 @@ TEST_F(ReadLineTest, LongLineWrapsAtTheLastColumn) {
   EXPECT_EQ(Row(1), "Name" + std::string(76, 'w'));
   EXPECT_EQ(Row(2), std::string(24, 'w'));
   EXPECT_EQ(CurrentScreen().cursor_row, 3);
+}
+
+// A line that ends in the last column leaves no empty row, wherever it ends:
+// typed to the edge, after a prompt that filled the row, on the last row.
+TEST_F(ReadLineTest, ALineEndingInTheLastColumnIsFollowedByTheNextRow) {
+  struct Case {
+    const char* name;
+    int row;
+    std::string prompt;
+    std::vector<Press> presses;
+    std::string result;
+    std::vector<std::string> rows;  // from row on, the last one where the cursor ends
+  };
+  const std::string full(79, 'w');
+  const std::vector<Case> cases = {
+      {"typed to the edge", 3, ">", {Text(full + "\r")}, full, {">" + full, ""}},
+      {"the prompt fills the row",
+       3,
+       std::string(80, 'P'),
+       {Text("ok\r")},
+       "ok",
+       {std::string(80, 'P'), "ok", ""}},
+      {"the prompt fills the row, nothing typed",
+       3,
+       std::string(80, 'P'),
+       {Text("\r")},
+       "",
+       {std::string(80, 'P'), ""}},
+      {"backspace at the edge",
+       3,
+       ">",
+       {Text(full + "\bx\r")},
+       full.substr(1) + "x",
+       {">" + full.substr(1) + "x", ""}},
+      {"left and right at the edge",
+       3,
+       ">",
+       {Text(full), Extended(kScanLeft), Extended(kScanRight), Text("\r")},
+       full,
+       {">" + full, ""}},
+      {"on the last row", 24, ">", {Text(full + "\r")}, full, {">" + full, ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AttachHost(host);
+    ShowSoftKeyLine(true);
+    const std::string soft_keys = Row(25);
+    MoveCursor(c.row, 1);
+    EXPECT_EQ(ReadTyped(c.presses, c.prompt, false), c.result);
+    // On the last row only the newline scrolls, once.
+    const int first = std::min(c.row, 24 - static_cast<int>(c.rows.size()) + 1);
+    for (std::size_t i = 0; i < c.rows.size(); ++i) {
+      EXPECT_EQ(Row(first + static_cast<int>(i)), c.rows[i]) << "row " << first + i;
+    }
+    EXPECT_EQ(CurrentScreen().cursor_row, first + static_cast<int>(c.rows.size()) - 1);
+    EXPECT_EQ(CurrentScreen().cursor_column, 1);
+    EXPECT_EQ(Row(25), soft_keys);
+  }
+}
+
+// Backspace from the pending place blanks the last column and stands there.
+TEST_F(ReadLineTest, BackspaceAtThePendingPlaceReturnsToTheLastColumn) {
+  host.pressAt(0, {Text(std::string(79, 'w') + "\b")});
+  MoveCursor(3, 1);
+  // The fake host gives up at the next wait, the line still being edited.
+  EXPECT_THROW(ReadLine(">", false), std::runtime_error);
+  EXPECT_EQ(Row(3), ">" + std::string(78, 'w'));
+  EXPECT_EQ(CurrentScreen().cursor_row, 3);
+  EXPECT_EQ(CurrentScreen().cursor_column, 80);
 }
 
 TEST_F(ReadLineTest, LineOnTheLastRowScrollsAndStaysEditable) {

@@ -66,25 +66,56 @@ TEST_F(ScreenTest, TextWrapsAtTheLastColumn) {
   EXPECT_EQ(screen().cursor_row, 2);
   EXPECT_EQ(screen().cursor_column, 5);
 
-  // Filling the last column moves the cursor to the next row at once.
+  // Filling the last column leaves the cursor pending past it: the next
+  // character goes to the next row, a newline moves down once.
   MoveCursor(5, 1);
   WriteText(std::string(80, '#'), End::None);
+  EXPECT_EQ(screen().cursor_row, 5);
+  EXPECT_EQ(screen().cursor_column, 81);
+  WriteText("x", End::None);
+  EXPECT_EQ(TextAt(6, 1, 2), "x ");
   EXPECT_EQ(screen().cursor_row, 6);
+  EXPECT_EQ(screen().cursor_column, 2);
+
+  MoveCursor(8, 2);
+  WriteText(std::string(79, '#'));
+  WriteText("next");
+  EXPECT_EQ(TextAt(9, 1, 4), "next");
+  EXPECT_EQ(screen().cursor_row, 10);
   EXPECT_EQ(screen().cursor_column, 1);
+
+  // The next zone after a full row is the next row's first.
+  MoveCursor(12, 1);
+  WriteText(std::string(80, '#'), End::NextZone);
+  WriteText("z", End::None);
+  EXPECT_EQ(TextAt(13, 1, 2), "z ");
 }
 
-TEST_F(ScreenTest, FillingTheWindowsLastRowScrolls) {
+TEST_F(ScreenTest, FillingTheWindowsLastRowScrollsOnlyWhenMoreFollows) {
   ShowSoftKeyLine(true);
   const std::string soft_keys = RowText(25);
   MoveCursor(23, 1);
   WriteText("above");
   WriteText(std::string(80, '#'), End::None);
+  EXPECT_EQ(TextAt(23, 1, 5), "above");
+  EXPECT_EQ(RowText(24), std::string(80, '#'));
+  EXPECT_EQ(RowText(25), soft_keys);
+  EXPECT_EQ(screen().cursor_row, 24);
+  EXPECT_EQ(screen().cursor_column, 81);
+
+  WriteText("");  // one scroll for the full row and its newline together
   EXPECT_EQ(TextAt(22, 1, 5), "above");
   EXPECT_EQ(RowText(23), std::string(80, '#'));
   EXPECT_EQ(RowText(24), std::string(80, ' '));
   EXPECT_EQ(RowText(25), soft_keys);
   EXPECT_EQ(screen().cursor_row, 24);
   EXPECT_EQ(screen().cursor_column, 1);
+
+  WriteText(std::string(80, '='), End::None);
+  WriteText("y", End::None);
+  EXPECT_EQ(RowText(23), std::string(80, '='));
+  EXPECT_EQ(TextAt(24, 1, 2), "y ");
+  EXPECT_EQ(RowText(25), soft_keys);
 }
 
 // Rows 1..24 hold "row 1".."row 24"; returns the pixels.

@@ -105,6 +105,21 @@ TEST(HeaderFrame, LettersEditionLineAndUserNameInTheirColours) {
   EXPECT_EQ(screen.cursor_column, 1);
 }
 
+// The name starts in column 15: 66 characters reach the last column and the
+// cursor goes on to row 3, where the prompt is written.
+TEST(HeaderFrame, TheCursorEndsAfterTheUserNamesRow) {
+  struct Case {
+    std::size_t length;
+    int row, column;
+  };
+  for (const Case c : {Case{65, 3, 1}, Case{66, 3, 1}, Case{67, 4, 1}, Case{146, 4, 1}}) {
+    SCOPED_TRACE(c.length);
+    const Screen screen = DrawnFor(std::string(c.length, 'n'), 1);
+    EXPECT_EQ(screen.cursor_row, c.row);
+    EXPECT_EQ(screen.cursor_column, c.column);
+  }
+}
+
 TEST(HeaderFrame, DrawingTwiceGivesTheSameScreen) {
   const Screen once = DrawnFor("Tester", 1);
   const Screen twice = DrawnFor("Tester", 2);

@@ -108,6 +108,24 @@ TEST_F(LauncherTest, LetterThatEndsTheFirstWaitStartsTheName) {
   EXPECT_EQ(Arguments(), (std::vector<std::string>{"1", "game.rom"}));
 }
 
+// With no emulator the message stays on view, and the key that ends it is
+// the next prompt's first: here F1 opens the Help panel.
+TEST_F(LauncherTest, AMissingEmulatorIsReportedUntilAKeyThatReachesThePrompt) {
+  setenv("DUVO_EMULATOR", (folder_ / "absent").c_str(), 1);
+  const auto run =
+      RunSession("key F12\nwait 0.5\nkey Shift\nwait 0.5\n" + KeysFor("game.rom") +
+                     "key Enter\nkey Shift\nwait 0.5\ntext missing.txt\nwait 5\ntext later.txt\n"
+                     "key F1\nwait 0.5\ntext help.txt\n" +
+                     std::string(kQuitScript),
+                 folder_);
+  EXPECT_EQ(run.exit_status, 0);
+  for (const char* dump : {"missing.txt", "later.txt"}) {
+    EXPECT_EQ(RowOf(run.rows(dump), 22), Row("Bad command or file name")) << dump;
+  }
+  EXPECT_EQ(RowOf(run.rows("help.txt"), 8),
+            Row("< ---------------  H E L P -------------------- >", 2));
+}
+
 TEST_F(LauncherTest, NameOf115CharactersEndsThroughTheErrorExit) {
   const auto run = Launch(KeysFor(std::string(115, 'r')));
   EXPECT_EQ(run.exit_status, 1);

@@ -173,5 +173,23 @@ INSTANTIATE_TEST_SUITE_P(Listings, ListingTest,
                                                        {"notes"}}),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// A folder path that fills row 10 from column 2 to the last column is
+// followed by the listing's first row at once.
+TEST(Listings, AFolderPathEndingInTheLastColumnLeavesNoEmptyRow) {
+  const auto top = FolderWithSplash();
+  const std::size_t room = 79 - (top.string().size() + 1);
+  ASSERT_GT(room, 0u);
+  const auto folder = top / std::string(room, 'p');
+  std::filesystem::create_directory(folder);
+  std::filesystem::copy_file(top / "duvo.drv", folder / "duvo.drv");
+  ASSERT_EQ(folder.string().size(), 79u);
+  const auto run =
+      RunSession("key F2\nwait 0.5\ntext listing.txt\n" + std::string(kQuitScript), folder);
+  const auto dump = run.rows("listing.txt");
+  EXPECT_EQ(RowOf(dump, 10), " " + folder.string());
+  EXPECT_EQ(RowOf(dump, 11), Row("duvo    .drv"));
+  EXPECT_NE(RowOf(dump, 12).find("Bytes free"), std::string::npos) << RowOf(dump, 12);
+}
+
 }  // namespace
 }  // namespace duvo::testing

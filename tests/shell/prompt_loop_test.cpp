@@ -108,6 +108,23 @@ INSTANTIATE_TEST_SUITE_P(
         HandOverCase{"ShiftLeavesNothing", "Shift", "type Info\nkey Enter\n", 8, kInfoTitle}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// Blink shows the cleared screen before the header frame comes back, and
+// what is typed meanwhile reaches the next prompt.
+TEST(PromptLoop, BlinkShowsTheClearedScreenAndKeepsTheKeysTypedMeanwhile) {
+  for (const std::string blink : {"type Blink\nkey Enter\n", "type CLS\nkey Enter\n", "key F6\n"}) {
+    SCOPED_TRACE(blink);
+    const auto run = RunSession(blink +
+                                "wait 0.02\ntext cleared.txt\ntype Help\nkey Enter\n"
+                                "wait 0.5\ntext after.txt\n" +
+                                std::string(kQuitScript));
+    EXPECT_EQ(run.exit_status, 0);
+    const auto cleared = run.rows("cleared.txt");
+    for (int row = 1; row <= 24; ++row) EXPECT_EQ(RowOf(cleared, row), Row("")) << row;
+    EXPECT_NE(RowOf(cleared, 25), Row("")) << "the soft-key line stays";
+    EXPECT_EQ(RowOf(run.rows("after.txt"), 8), kHelpTitle);
+  }
+}
+
 TEST(PromptLoop, ShiftClosesThePanelAndThePromptWaits) {
   const auto run = RunSession("key F1\nwait 0.5\nkey Shift\nwait 0.5\ntext after.txt\n" +
                               std::string(kQuitScript));

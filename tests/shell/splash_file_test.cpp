@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "shell/program_description.h"
 #include "tests/support/headless_run.h"
 
 namespace duvo::testing {
@@ -71,6 +72,26 @@ TEST(SplashFile, RunningExecutableIsThisTestProgram) {
   const auto executable = RunningExecutable();
   ASSERT_FALSE(executable.empty());
   EXPECT_EQ(executable.filename(), "shell_tests");
+}
+
+TEST(SplashFile, TheHelpSaysWhereItIsLookedForAndNamesTheProgramsSettings) {
+  const ProgramDescription description = DuvoDescription();
+  const auto folders = SplashFolders(RunningExecutable());
+  ASSERT_EQ(folders.size(), 3u);
+  const std::string expected =
+      "  duvo.drv, the splash picture (a GIF87a file), is looked for in:\n"
+      "    the current folder\n"
+      "    " +
+      folders[1].string() +
+      "\n"
+      "    " +
+      folders[2].string() +
+      "\n"
+      "  in this order; the first that holds it is used.\n";
+  EXPECT_EQ(description.files, expected);
+  EXPECT_TRUE(description.settings.starts_with("  DUVO_EMULATOR ")) << description.settings;
+  EXPECT_NE(description.exit_statuses.find("  0 "), std::string::npos);
+  EXPECT_NE(description.exit_statuses.find("  1 "), std::string::npos);
 }
 
 }  // namespace

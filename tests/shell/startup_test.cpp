@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/console.h"
 #include "platform/screen.h"
 #include "shell/prompt_loop.h"
+#include "shell/splash_file.h"
 #include "tests/shell/shell_session.h"
 
 namespace duvo::testing {
@@ -130,16 +133,44 @@ INSTANTIATE_TEST_SUITE_P(StartUp, UserNameTest,
                                                "User:Ann Lee logged @ 12:00:15 of 09-29-1999"}),
                          [](const auto& info) { return std::string(info.param.label); });
 
+std::string ScreenCharacters() {
+  std::string text;
+  for (const auto& cell : CurrentScreen().cells) text += static_cast<char>(cell.character);
+  return text;
+}
+
 TEST(StartUp, MissingSplashFileIsRefusedAndCreatesNothing) {
   const auto folder = MakeTemporaryFolder();
+  ::testing::internal::CaptureStderr();
   const auto run = RunHeadless("wait 20\nkey Space\nwait 1\n", RunDuvo, folder);
+  const std::string errors = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_TRUE(std::filesystem::is_empty(folder));
-  const auto& screen = CurrentScreen();
-  std::string text;
-  for (const auto& cell : screen.cells) text += static_cast<char>(cell.character);
+  const std::string text = ScreenCharacters();
   EXPECT_NE(text.find("Not a GIF87a file."), std::string::npos);
   EXPECT_EQ(text.find("Welcome to Duvo"), std::string::npos);
+  // One line that names the file and every folder looked in.
+  const auto here = RunningExecutable().parent_path();
+  EXPECT_EQ(errors, "duvo: no splash picture duvo.drv in " +
+                        std::filesystem::canonical(folder).string() + ", " +
+                        (here / "../share/duvo").lexically_normal().string() + ", " +
+                        here.string() + "\n");
+}
+
+TEST(StartUp, RefusedSplashFileSaysWhichFileAndWhy) {
+  const auto folder = MakeTemporaryFolder();
+  std::ofstream(folder / "duvo.drv") << "GIF89a";
+  ::testing::internal::CaptureStderr();
+  const auto run = RunHeadless("wait 20\nkey Space\nwait 1\n", RunDuvo, folder);
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_NE(ScreenCharacters().find("Not a GIF87a file."), std::string::npos);
+  EXPECT_TRUE(
+      errors.starts_with("duvo: splash picture duvo.drv refused (Not a GIF87a file.); "
+                         "duvo.drv is looked for in " +
+                         std::filesystem::canonical(folder).string() + ", "))
+      << errors;
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
 }
 
 }  // namespace

@@ -664,6 +664,20 @@ TEST_F(DuvoInTerminalTest, APongRallyMovesOnTheScreen) {
   EXPECT_GT(CountSymbols(pane->rows()), 200);
 }
 
+// A copy of the program with no splash picture beside it or in its data folder.
+TEST_F(DuvoInTerminalTest, AMissingSplashPictureSaysWhereItWasLookedFor) {
+  const fs::path bin = MakeTemporaryFolder() / "bin";
+  fs::create_directories(bin);
+  fs::copy_file(DUVO_PROGRAM, bin / "duvo");
+  Pane pane(folder_, {(bin / "duvo").string()}, {});
+  ASSERT_TRUE(pane.waitForEnd(40));
+  EXPECT_EQ(pane.file("status"), "1");
+  EXPECT_EQ(pane.file("stderr.txt"),
+            "duvo: no splash picture duvo.drv in " + fs::canonical(folder_).string() + ", " +
+                (bin / "../share/duvo").lexically_normal().string() + ", " + bin.string());
+  EXPECT_EQ(pane.file("modes-after"), pane.file("modes-before"));
+}
+
 TEST_F(DuvoInTerminalTest, QuitShowsTheFarewellAndGivesTheTerminalBack) {
   auto pane = duvo();
   ASSERT_NO_FATAL_FAILURE(logIn(*pane));

@@ -1,0 +1,37 @@
+#include "shell/program_description.h"
+
+#include <string>
+
+#include "shell/splash_file.h"
+
+namespace duvo {
+
+namespace {
+
+constexpr const char* kSummary =
+    "A full-screen shell of screens, sounds and canned answers that presents\n"
+    "itself as an MSX emulator. Its listings show the current folder.\n";
+
+constexpr const char* kSettings =
+    "  DUVO_EMULATOR   the outside emulator that Play starts, as a command line\n"
+    "                  to which the ROM name is added (default ./BRMSX.EXE)\n";
+
+constexpr const char* kExitStatuses =
+    "  0       the farewell screen ended the program\n"
+    "  1       a run-time error, or a missing or refused splash picture\n";
+
+}  // namespace
+
+ProgramDescription DuvoDescription() {
+  std::string files = "  " + std::string(kSplashFileName) +
+                      ", the splash picture (a GIF87a file), is looked for in:\n";
+  const auto folders = SplashFolders(RunningExecutable());
+  files += "    the current folder\n";
+  for (auto folder = folders.begin() + 1; folder != folders.end(); ++folder) {
+    files += "    " + folder->string() + "\n";
+  }
+  files += "  in this order; the first that holds it is used.\n";
+  return {kSummary, kSettings, files, kExitStatuses};
+}
+
+}  // namespace duvo
