@@ -13,8 +13,8 @@
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/host.h"
-#include "platform/machine.h"
-#include "platform/waiting.h"
+#include "platform/internal/machine.h"
+#include "platform/internal/waiting.h"
 
 namespace duvo {
 namespace {

@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/fonts.h"
 #include "platform/hosts/key_names.h"
 #include "platform/hosts/rgb_frame.h"
-#include "platform/keyboard.h"
-#include "platform/screen.h"
+#include "platform/internal/fonts.h"
+#include "platform/internal/keyboard.h"
+#include "platform/internal/screen.h"
 
 namespace duvo {
 namespace {

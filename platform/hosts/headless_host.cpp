@@ -5,7 +5,6 @@
 #include <stdexcept>
 
 #include "platform/errors.h"
-#include "platform/fonts.h"
 #include "platform/hosts/headless_script.h"
 #include "platform/hosts/hosts.h"
 #include "platform/hosts/local_time.h"
@@ -13,7 +12,8 @@
 #include "platform/hosts/speaker_record.h"
 #include "platform/hosts/square_wave.h"
 #include "platform/hosts/wav_writer.h"
-#include "platform/screen.h"
+#include "platform/internal/fonts.h"
+#include "platform/internal/screen.h"
 
 namespace duvo {
 namespace {

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "platform/hosts/hosts.h"
-#include "platform/machine.h"
+#include "platform/internal/machine.h"
 
 namespace duvo {
 

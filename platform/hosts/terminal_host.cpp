@@ -29,7 +29,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/fonts.h"
 #include "platform/hosts/hosts.h"
 #include "platform/hosts/key_names.h"
 #include "platform/hosts/local_time.h"
@@ -38,7 +37,8 @@
 #include "platform/hosts/speaker_record.h"
 #include "platform/hosts/square_wave.h"
 #include "platform/hosts/wav_writer.h"
-#include "platform/screen.h"
+#include "platform/internal/fonts.h"
+#include "platform/internal/screen.h"
 
 // Last, and without the macros that would shadow ordinary names.
 #define NCURSES_NOMACROS

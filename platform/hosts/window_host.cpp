@@ -20,7 +20,7 @@
 #include "platform/hosts/speaker_record.h"
 #include "platform/hosts/square_wave.h"
 #include "platform/hosts/wav_writer.h"
-#include "platform/screen.h"
+#include "platform/internal/screen.h"
 
 namespace duvo {
 namespace {

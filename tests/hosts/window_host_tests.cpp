@@ -21,7 +21,7 @@
 #include "platform/errors.h"
 #include "platform/graphics.h"
 #include "platform/hosts/hosts.h"
-#include "platform/machine.h"
+#include "platform/internal/machine.h"
 #include "tests/support/headless_run.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the names above.

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/screen.h"
+#include "platform/internal/screen.h"
 #include "shell/startup.h"
 #include "tests/shell/shell_session.h"
 #include "tests/support/recording_host.h"

@@ -14,7 +14,7 @@
 
 #include "platform/console.h"
 #include "platform/graphics.h"
-#include "platform/screen.h"
+#include "platform/internal/screen.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/screen_text.h"

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "platform/host.h"
-#include "platform/keyboard.h"
-#include "platform/machine.h"
-#include "platform/screen.h"
+#include "platform/internal/keyboard.h"
+#include "platform/internal/machine.h"
+#include "platform/internal/screen.h"
 #include "tests/support/screen_text.h"
 
 namespace duvo::testing {

@@ -8,7 +8,7 @@
 
 #include "platform/console.h"
 #include "platform/errors.h"
-#include "platform/fonts.h"
+#include "platform/internal/fonts.h"
 #include "tests/platform/screen_fixture.h"
 
 namespace duvo::testing {

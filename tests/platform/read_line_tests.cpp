@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/input_parse.h"
-#include "platform/keyboard.h"
-#include "platform/machine_state.h"
+#include "platform/internal/input_parse.h"
+#include "platform/internal/keyboard.h"
+#include "platform/internal/machine_state.h"
 #include "tests/platform/fake_host.h"
 
 namespace duvo::testing {

@@ -5,18 +5,15 @@
 
 #include <string>
 
-#include "platform/fonts.h"
-#include "platform/machine_state.h"
-#include "platform/screen.h"
+#include "platform/internal/fonts.h"
+#include "platform/internal/machine_state.h"
+#include "platform/internal/screen.h"
 
 namespace duvo::testing {
 
 class ScreenTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetKeyboard();
-    ResetScreen();
-  }
+  void SetUp() override { ResetMachine(nullptr); }
 
   static const Screen& screen() { return CurrentScreen(); }
 

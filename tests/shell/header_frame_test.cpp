@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "platform/console.h"
-#include "platform/screen.h"
+#include "platform/internal/screen.h"
 #include "shell/shell_data.h"
 #include "tests/shell/shell_session.h"
 

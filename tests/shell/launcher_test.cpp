@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/screen.h"
+#include "platform/internal/screen.h"
 #include "tests/shell/shell_session.h"
 
 namespace duvo::testing {

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/machine.h"
+#include "platform/internal/machine.h"
 
 namespace duvo::testing {
 namespace {

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/host.h"
-#include "platform/machine.h"
-#include "platform/screen.h"
+#include "platform/internal/machine.h"
+#include "platform/internal/screen.h"
 #include "tests/support/headless_run.h"
 
 namespace duvo::testing {

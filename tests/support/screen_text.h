@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/screen.h"
+#include "platform/internal/screen.h"
 
 namespace duvo::testing {
 

@@ -19,8 +19,8 @@
 #include "platform/graphics.h"
 #include "platform/host.h"
 #include "platform/hosts/hosts.h"
-#include "platform/machine.h"
-#include "platform/screen.h"
+#include "platform/internal/machine.h"
+#include "platform/internal/screen.h"
 
 namespace {
 
