@@ -9,7 +9,9 @@
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "tests/platform/fake_host.h"
-#include "tests/platform/scoped_setup.h"
+#include "tests/support/file_contents.h"
+#include "tests/support/scoped_setting.h"
+#include "tests/support/temporary_folder.h"
 
 namespace duvo::testing {
 namespace {
@@ -39,7 +41,7 @@ TEST_F(RunProgramTest, NameArrivesAsOneArgumentThatNoShellReads) {
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "injected"));
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "injected2"));
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "x.rom"));
-  EXPECT_EQ(Row(1), "");
+  EXPECT_EQ(RowTrimmed(1), "");
 }
 
 TEST_F(RunProgramTest, SettingGroupsQuotedWords) {
@@ -65,7 +67,7 @@ TEST_F(RunProgramTest, ProgramThatCannotStartSaysSoAndReturns) {
        {std::vector<std::string>{"BRMSX.EXE", "game.rom"}, {"no-such-program-anywhere"}}) {
     AttachHost(host);
     EXPECT_NO_THROW(RunProgram(command)) << command[0];
-    EXPECT_EQ(Row(1), "Bad command or file name") << command[0];
+    EXPECT_EQ(RowTrimmed(1), "Bad command or file name") << command[0];
   }
 }
 

@@ -108,8 +108,7 @@ class MachineTest : public ::testing::Test {
  protected:
   void SetUp() override { AttachHost(host); }
 
-  // A text row as it reads on the screen, trailing blanks dropped.
-  static std::string Row(int row) { return RowText(CurrentScreen(), row); }
+  static std::string RowTrimmed(int row) { return ScreenRowTrimmed(CurrentScreen(), row); }
 
   FakeHost host;
 };

@@ -8,6 +8,7 @@
 
 #include "platform/internal/screen.h"
 #include "tests/shell/shell_session.h"
+#include "tests/support/screen_text.h"
 
 namespace duvo::testing {
 namespace {
@@ -114,13 +115,7 @@ TEST_F(LauncherTest, NameOf115CharactersEndsThroughTheErrorExit) {
   EXPECT_FALSE(fs::exists(folder_ / "arguments.txt")) << "nothing was run";
   const auto& screen = CurrentScreen();
   std::vector<std::string> rows;
-  for (int row = 1; row <= screen.rows; ++row) {
-    std::string text;
-    for (int column = 1; column <= screen.columns; ++column) {
-      text += static_cast<char>(screen.cell(row, column).character);
-    }
-    rows.push_back(text);
-  }
+  for (int row = 1; row <= screen.rows; ++row) rows.push_back(ScreenRowText(screen, row));
   const int error_row = FindRow(rows, "An error has occured...");
   ASSERT_NE(error_row, 0);
   EXPECT_EQ(RowOf(rows, error_row), Row("An error has occured..."));

@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <mutex>
 #include <sstream>
 #include <stdexcept>
 
@@ -13,33 +12,6 @@
 
 namespace duvo::testing {
 namespace {
-
-// The folders made by this test binary, removed when it ends.
-class TemporaryFolders {
- public:
-  ~TemporaryFolders() {
-    for (const auto& folder : folders_) {
-      std::error_code ignored;
-      std::filesystem::remove_all(folder, ignored);
-    }
-  }
-  std::filesystem::path make() {
-    std::string name = (std::filesystem::temp_directory_path() / "duvo-test-XXXXXX").string();
-    if (mkdtemp(name.data()) == nullptr) throw std::runtime_error("cannot make " + name);
-    std::lock_guard lock(mutex_);
-    folders_.emplace_back(name);
-    return folders_.back();
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<std::filesystem::path> folders_;
-};
-
-TemporaryFolders& Folders() {
-  static TemporaryFolders folders;
-  return folders;
-}
 
 // Back to the folder the test was in, however the run ends.
 class CurrentFolderGuard {
@@ -75,10 +47,6 @@ std::vector<std::string> HeadlessRun::rows(const std::string& name) const {
   std::istringstream text(file(name));
   for (std::string line; std::getline(text, line);) lines.push_back(line);
   return lines;
-}
-
-std::filesystem::path MakeTemporaryFolder() {
-  return Folders().make();
 }
 
 HeadlessRun RunHeadless(const std::string& script, const std::function<void()>& program,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/hosts/hosts.h"
+#include "tests/support/temporary_folder.h"
 
 namespace duvo::testing {
 
@@ -18,9 +19,6 @@ struct HeadlessRun {
   std::string file(const std::string& name) const;               // a file's whole contents
   std::vector<std::string> rows(const std::string& name) const;  // a text dump's lines
 };
-
-// A fresh, empty temporary folder, removed when the test binary ends.
-std::filesystem::path MakeTemporaryFolder();
 
 // Runs program with this script, with folder as the current folder (a fresh
 // temporary folder when empty). The previous current folder is restored
