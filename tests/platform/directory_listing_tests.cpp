@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/console.h"
-#include "tests/platform/fake_host.h"
+#include "tests/support/fake_host.h"
 #include "tests/support/temporary_folder.h"
 
 namespace duvo::testing {

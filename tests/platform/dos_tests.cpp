@@ -8,7 +8,7 @@
 
 #include "platform/console.h"
 #include "platform/errors.h"
-#include "tests/platform/fake_host.h"
+#include "tests/support/fake_host.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/scoped_setting.h"
 #include "tests/support/temporary_folder.h"
@@ -33,51 +33,27 @@ class RunProgramTest : public MachineTest {
   CurrentTemporaryFolder folder;
 };
 
-TEST_F(RunProgramTest, NameArrivesAsOneArgumentThatNoShellReads) {
-  ScopedSetting emulator("DUVO_EMULATOR", WriteRecorder("recorder").string() + " --cart");
+TEST_F(RunProgramTest, WordsArriveAsArgumentsThatNoShellReads) {
   const std::string name = "my game; $(touch injected) `touch injected2` | touch x.rom";
-  RunProgram({"BRMSX.EXE", name});
+  RunProgram({WriteRecorder("recorder").string(), "--cart", name});
   EXPECT_EQ(FileContents(record()), "--cart\n" + name + "\n");
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "injected"));
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "injected2"));
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "x.rom"));
   EXPECT_EQ(RowTrimmed(1), "");
-}
 
-TEST_F(RunProgramTest, SettingGroupsQuotedWords) {
-  std::string recorder = WriteRecorder("my emu/recorder").string();
-  ScopedSetting emulator("DUVO_EMULATOR", "\"" + recorder + "\"  -a \"b c\"");
-  RunProgram({"BRMSX.EXE", "game.rom"});
-  EXPECT_EQ(FileContents(record()), "-a\nb c\ngame.rom\n");
-}
-
-TEST_F(RunProgramTest, DefaultEmulatorIsTheOneInTheCurrentFolder) {
-  ScopedSetting emulator("DUVO_EMULATOR", std::nullopt);
-  WriteRecorder("BRMSX.EXE");
-  RunProgram({"BRMSX.EXE", "game.rom"});
+  RunProgram({WriteRecorder("recorder").string(), "", "game.rom", ""});  // empty words are none
   EXPECT_EQ(FileContents(record()), "game.rom\n");
-
-  RunProgram({"BRMSX.EXE", ""});  // an empty name is no argument
-  EXPECT_EQ(FileContents(record()), "");
 }
 
 TEST_F(RunProgramTest, ProgramThatCannotStartSaysSoAndReturns) {
-  ScopedSetting emulator("DUVO_EMULATOR", (folder.path() / "absent").string());
   for (const std::vector<std::string>& command :
-       {std::vector<std::string>{"BRMSX.EXE", "game.rom"}, {"no-such-program-anywhere"}}) {
+       {std::vector<std::string>{(folder.path() / "absent").string(), "game.rom"},
+        {"no-such-program-anywhere"}}) {
     AttachHost(host);
     EXPECT_NO_THROW(RunProgram(command)) << command[0];
     EXPECT_EQ(RowTrimmed(1), "Bad command or file name") << command[0];
   }
-}
-
-TEST_F(RunProgramTest, CommandLineHoldsAtMost124Characters) {
-  ScopedSetting emulator("DUVO_EMULATOR", WriteRecorder("recorder").string());
-  RunProgram({"BRMSX.EXE", std::string(114, 'n')});
-  EXPECT_EQ(FileContents(record()), std::string(114, 'n') + "\n");
-  std::filesystem::remove(record());
-  EXPECT_THROW(RunProgram({"BRMSX.EXE", std::string(115, 'n')}), RuntimeError);
-  EXPECT_FALSE(std::filesystem::exists(record()));
 }
 
 class PrinterTest : public MachineTest {

@@ -7,7 +7,7 @@
 #include "platform/errors.h"
 #include "platform/internal/keyboard.h"
 #include "platform/internal/machine_state.h"
-#include "tests/platform/fake_host.h"
+#include "tests/support/fake_host.h"
 
 namespace duvo::testing {
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/graphics.h"
 #include "platform/internal/machine.h"
 #include "platform/internal/machine_state.h"
-#include "tests/platform/fake_host.h"
+#include "tests/support/fake_host.h"
 
 namespace duvo::testing {
 namespace {

@@ -9,7 +9,7 @@
 #include "platform/internal/input_parse.h"
 #include "platform/internal/keyboard.h"
 #include "platform/internal/machine_state.h"
-#include "tests/platform/fake_host.h"
+#include "tests/support/fake_host.h"
 
 namespace duvo::testing {
 namespace {

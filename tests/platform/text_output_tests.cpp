@@ -9,7 +9,7 @@
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/graphics.h"
-#include "tests/platform/screen_fixture.h"
+#include "tests/support/screen_fixture.h"
 
 namespace duvo::testing {
 namespace {

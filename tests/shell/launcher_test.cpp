@@ -1,14 +1,23 @@
-#include <gtest/gtest.h>
+#include "shell/launcher.h"
 
-#include <cstdlib>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/console.h"
+#include "platform/errors.h"
 #include "platform/internal/screen.h"
 #include "tests/shell/shell_session.h"
+#include "tests/support/fake_host.h"
+#include "tests/support/file_contents.h"
+#include "tests/support/scoped_setting.h"
 #include "tests/support/screen_text.h"
+#include "tests/support/temporary_folder.h"
 
 namespace duvo::testing {
 namespace {
@@ -27,9 +36,8 @@ class LauncherTest : public ::testing::Test {
            "done; } > '"
         << (folder_ / "arguments.txt").string() << "'\n";
     fs::permissions(recorder, fs::perms::owner_all);
-    setenv("DUVO_EMULATOR", recorder.c_str(), 1);
+    emulator_.emplace("DUVO_EMULATOR", recorder.string());
   }
-  void TearDown() override { unsetenv("DUVO_EMULATOR"); }
 
   // F12, Shift to go on, the name (blanks as keys), Enter, the screen, Shift to play.
   HeadlessRun Launch(const std::string& name_keys) {
@@ -47,6 +55,7 @@ class LauncherTest : public ::testing::Test {
   }
 
   fs::path folder_;
+  std::optional<ScopedSetting> emulator_;
 };
 
 struct RomNameCase {
@@ -121,6 +130,56 @@ TEST_F(LauncherTest, NameOf115CharactersEndsThroughTheErrorExit) {
   EXPECT_EQ(RowOf(rows, error_row), Row("An error has occured..."));
   EXPECT_EQ(RowOf(rows, error_row + 1), Row("Please Try restarting Duvo."));
   EXPECT_EQ(screen.cell(error_row, 1).foreground, 15) << "in the launcher's white";
+}
+
+// The emulator's command line run on the fake host, with a program that
+// writes its arguments, one a line, to the record file.
+class EmulatorCommandTest : public MachineTest {
+ protected:
+  std::filesystem::path WriteRecorder(const std::filesystem::path& name) {
+    std::filesystem::path path = folder.path() / name;
+    std::filesystem::create_directories(path.parent_path());
+    folder.write(path,
+                 "#!/bin/sh\nfor argument in \"$@\"; do printf '%s\\n' \"$argument\"; done > '" +
+                     record().string() + "'\n");
+    chmod(path.c_str(), 0755);
+    return path;
+  }
+  std::filesystem::path record() const { return folder.path() / "record.txt"; }
+
+  CurrentTemporaryFolder folder;
+};
+
+TEST_F(EmulatorCommandTest, SettingGroupsQuotedWords) {
+  std::string recorder = WriteRecorder("my emu/recorder").string();
+  ScopedSetting emulator("DUVO_EMULATOR", "\"" + recorder + "\"  -a \"b c\"");
+  RunProgram(EmulatorCommand("game.rom"));
+  EXPECT_EQ(FileContents(record()), "-a\nb c\ngame.rom\n");
+}
+
+TEST_F(EmulatorCommandTest, DefaultEmulatorIsTheOneInTheCurrentFolder) {
+  ScopedSetting emulator("DUVO_EMULATOR", std::nullopt);
+  WriteRecorder("BRMSX.EXE");
+  RunProgram(EmulatorCommand("game.rom"));
+  EXPECT_EQ(FileContents(record()), "game.rom\n");
+
+  RunProgram(EmulatorCommand(""));  // an empty name is no argument
+  EXPECT_EQ(FileContents(record()), "");
+}
+
+TEST_F(EmulatorCommandTest, EmulatorThatCannotStartSaysSoAndReturns) {
+  ScopedSetting emulator("DUVO_EMULATOR", (folder.path() / "absent").string());
+  EXPECT_NO_THROW(RunProgram(EmulatorCommand("game.rom")));
+  EXPECT_EQ(RowTrimmed(1), "Bad command or file name");
+}
+
+TEST_F(EmulatorCommandTest, CommandLineHoldsAtMost124Characters) {
+  ScopedSetting emulator("DUVO_EMULATOR", WriteRecorder("recorder").string());
+  RunProgram(EmulatorCommand(std::string(114, 'n')));
+  EXPECT_EQ(FileContents(record()), std::string(114, 'n') + "\n");
+  std::filesystem::remove(record());
+  EXPECT_THROW(RunProgram(EmulatorCommand(std::string(115, 'n'))), RuntimeError);
+  EXPECT_FALSE(std::filesystem::exists(record()));
 }
 
 }  // namespace
