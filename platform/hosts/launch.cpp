@@ -11,6 +11,7 @@
 
 #include "platform/hosts/hosts.h"
 #include "platform/internal/machine.h"
+#include "platform/version.h"
 
 namespace duvo {
 
@@ -168,7 +169,7 @@ int Launch(int argc, char** argv, const std::function<void()>& program) {
       return 0;
     }
     if (line.version) {
-      std::cout << "duvo " DUVO_VERSION "\n";
+      std::cout << "duvo " << kVersion << "\n";
       return 0;
     }
     host = ChooseHost(line);

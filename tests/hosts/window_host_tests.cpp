@@ -267,7 +267,7 @@ TEST_F(WindowHostTest, AnErrorEndStaysOnViewUntilAKeyIsPressed) {
   ::testing::internal::CaptureStderr();
   const int status = RunOnHost(*host, [] {
     SetScreenMode(13);
-    DrawLine(0, 0, 319, 199, 4, 2);
+    DrawLine(0, 0, 319, 199, 4, LineKind::FilledBox);
     EndProgram(1, "An error has occured...\nPlease Try restarting Duvo.\n");
   });
   ended = true;
@@ -336,7 +336,7 @@ TEST_F(WindowHostTest, AResizedWindowKeepsTheFourByThreePictureInItsMiddle) {
   std::string line = "not read";
   const int status = RunOnHost(*host, [&] {
     SetScreenMode(13);
-    DrawLine(0, 0, 319, 199, 4, 2);
+    DrawLine(0, 0, 319, 199, 4, LineKind::FilledBox);
     line = ReadLine("", false);
   });
   user.join();
