@@ -51,12 +51,19 @@ std::vector<std::string> HeadlessRun::rows(const std::string& name) const {
 
 HeadlessRun RunHeadless(const std::string& script, const std::function<void()>& program,
                         std::filesystem::path folder, HeadlessOptions options) {
+  return RunHeadlessWrapped(script, program, {}, std::move(folder), std::move(options));
+}
+
+HeadlessRun RunHeadlessWrapped(const std::string& script, const std::function<void()>& program,
+                               const HostWrapper& wrap, std::filesystem::path folder,
+                               HeadlessOptions options) {
   if (folder.empty()) folder = MakeTemporaryFolder();
   std::filesystem::create_directories(folder);
   folder = std::filesystem::absolute(folder);
   if (!options.start_time) options.start_time = LocalTime{1999, 9, 29, 12, 0, 0, 0};
   const CurrentFolderGuard in_folder(folder);
-  auto host = MakeHeadlessHost(script, options);
+  std::unique_ptr<Host> host = MakeHeadlessHost(script, options);
+  if (wrap) host = wrap(std::move(host));
   const int status = RunOnHost(*host, program);
   return {status, folder};
 }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,5 +27,11 @@ struct HeadlessRun {
 // say otherwise.
 HeadlessRun RunHeadless(const std::string& script, const std::function<void()>& program,
                         std::filesystem::path folder = {}, HeadlessOptions options = {});
+
+// RunHeadless on the host that wrap makes around the headless one.
+using HostWrapper = std::function<std::unique_ptr<Host>(std::unique_ptr<Host>)>;
+HeadlessRun RunHeadlessWrapped(const std::string& script, const std::function<void()>& program,
+                               const HostWrapper& wrap, std::filesystem::path folder = {},
+                               HeadlessOptions options = {});
 
 }  // namespace duvo::testing
