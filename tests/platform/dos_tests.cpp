@@ -1,6 +1,5 @@
 // Outside programs, the printer and the memory figures.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cmath>
 #include <filesystem>
@@ -8,6 +7,7 @@
 
 #include "platform/console.h"
 #include "platform/errors.h"
+#include "tests/support/argument_recorder.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/scoped_setting.h"
@@ -16,22 +16,7 @@
 namespace duvo::testing {
 namespace {
 
-class RunProgramTest : public MachineTest {
- protected:
-  // A program that writes its arguments, one a line, to the record file.
-  std::filesystem::path WriteRecorder(const std::filesystem::path& name) {
-    std::filesystem::path path = folder.path() / name;
-    std::filesystem::create_directories(path.parent_path());
-    folder.write(path,
-                 "#!/bin/sh\nfor argument in \"$@\"; do printf '%s\\n' \"$argument\"; done > '" +
-                     record().string() + "'\n");
-    chmod(path.c_str(), 0755);
-    return path;
-  }
-  std::filesystem::path record() const { return folder.path() / "record.txt"; }
-
-  CurrentTemporaryFolder folder;
-};
+using RunProgramTest = ArgumentRecorderTest;
 
 TEST_F(RunProgramTest, WordsArriveAsArgumentsThatNoShellReads) {
   const std::string name = "my game; $(touch injected) `touch injected2` | touch x.rom";

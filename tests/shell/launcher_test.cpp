@@ -1,7 +1,6 @@
 #include "shell/launcher.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +12,7 @@
 #include "platform/errors.h"
 #include "platform/internal/screen.h"
 #include "tests/shell/shell_session.h"
+#include "tests/support/argument_recorder.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/scoped_setting.h"
@@ -132,23 +132,7 @@ TEST_F(LauncherTest, NameOf115CharactersEndsThroughTheErrorExit) {
   EXPECT_EQ(screen.cell(error_row, 1).foreground, 15) << "in the launcher's white";
 }
 
-// The emulator's command line run on the fake host, with a program that
-// writes its arguments, one a line, to the record file.
-class EmulatorCommandTest : public MachineTest {
- protected:
-  std::filesystem::path WriteRecorder(const std::filesystem::path& name) {
-    std::filesystem::path path = folder.path() / name;
-    std::filesystem::create_directories(path.parent_path());
-    folder.write(path,
-                 "#!/bin/sh\nfor argument in \"$@\"; do printf '%s\\n' \"$argument\"; done > '" +
-                     record().string() + "'\n");
-    chmod(path.c_str(), 0755);
-    return path;
-  }
-  std::filesystem::path record() const { return folder.path() / "record.txt"; }
-
-  CurrentTemporaryFolder folder;
-};
+using EmulatorCommandTest = ArgumentRecorderTest;
 
 TEST_F(EmulatorCommandTest, SettingGroupsQuotedWords) {
   std::string recorder = WriteRecorder("my emu/recorder").string();
