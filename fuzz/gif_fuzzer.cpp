@@ -9,7 +9,7 @@
 #include "gifview/gif_reader.h"
 #include "gifview/gif_source.h"
 #include "platform/errors.h"
-#include "platform/machine.h"
+#include "platform/internal/machine.h"
 #include "tests/gifview/null_host.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -89,7 +89,7 @@ void ShowGifFrom(GifSource& source) {
       SetDacColor(i, entry[0] / 4, entry[1] / 4, entry[2] / 4);
     }
   }
-  DrawLine(0, 0, 319, 199, background, 2);
+  DrawLine(0, 0, 319, 199, background, LineKind::FilledBox);
   FrameBufferWriter frame;
   DecodeImage(source, layout, frame);
 }

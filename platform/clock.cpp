@@ -5,7 +5,7 @@
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/host.h"
-#include "platform/machine.h"
+#include "platform/internal/machine.h"
 
 namespace duvo {
 

@@ -51,10 +51,9 @@ std::string CurrentDate();  // "mm-dd-yyyy"
 void ListDirectory(std::string_view pattern);
 
 // Runs an outside program directly (no shell), the first word being the
-// program, and waits for it. The words joined by blanks may hold at most 124
-// characters. The emulator's name "BRMSX.EXE" stands for the DUVO_EMULATOR
-// setting when it is set. "Bad command or file name" when it cannot be found,
-// on view until a key is pressed (the key stays in the buffer).
+// program and each other word not empty one argument, and waits for it.
+// "Bad command or file name" when it cannot be started, on view until a key
+// is pressed (the key stays in the buffer).
 void RunProgram(const std::vector<std::string>& command);
 
 // -1: the memory the system has available plus the heap's free space;

@@ -6,13 +6,11 @@
 
 #include "platform/errors.h"
 #include "platform/graphics.h"
-#include "platform/machine_state.h"
+#include "platform/internal/machine_state.h"
 
 namespace duvo {
 
 namespace {
-
-constexpr int kLineKind = 0, kBoxKind = 1, kFilledBoxKind = 2;
 
 // Coordinates are 16-bit whole numbers: rounded to the nearest, halves to even,
 // and out of the 16-bit range an overflow.
@@ -66,25 +64,25 @@ void PlotLine(Screen& screen, int x1, int y1, int x2, int y2, std::uint8_t colou
 
 }  // namespace
 
-void DrawLine(double x1, double y1, double x2, double y2, int colour, int kind) {
+void DrawLine(double x1, double y1, double x2, double y2, int colour, LineKind kind) {
   Screen& screen = MutableScreen();
   if (screen.mode == 0) throw RuntimeError();  // no pixels to draw in the text mode
-  if (kind < kLineKind || kind > kFilledBoxKind) throw RuntimeError();
+  if (kind < LineKind::Line || kind > LineKind::FilledBox) throw RuntimeError();
   if (colour < 0 || colour > LargestColour(screen)) throw RuntimeError();
   const int left = ToCoordinate(x1), top = ToCoordinate(y1);
   const int right = ToCoordinate(x2), bottom = ToCoordinate(y2);
   const auto value = static_cast<std::uint8_t>(colour);
   switch (kind) {
-    case kLineKind:
+    case LineKind::Line:
       PlotLine(screen, left, top, right, bottom, value);
       break;
-    case kBoxKind:
+    case LineKind::BoxOutline:
       FillBox(screen, left, top, right, top, value);
       FillBox(screen, left, bottom, right, bottom, value);
       FillBox(screen, left, top, left, bottom, value);
       FillBox(screen, right, top, right, bottom, value);
       break;
-    case kFilledBoxKind:
+    case LineKind::FilledBox:
       FillBox(screen, left, top, right, bottom, value);
       break;
   }

@@ -1,11 +1,11 @@
-#include "platform/fonts.h"
+#include "platform/internal/fonts.h"
 
 #include <array>
 
-#include "platform/cp437_table.h"
 #include "platform/errors.h"
-#include "platform/screen.h"
-#include "platform/utf8.h"
+#include "platform/internal/cp437_table.h"
+#include "platform/internal/screen.h"
+#include "platform/internal/utf8.h"
 
 // Written at build time from the console fonts (platform/fonts/make_font_data.py).
 namespace duvo::font_data {

@@ -11,9 +11,17 @@ namespace duvo {
 // standard palette; the mode already in force changes nothing.
 void SetScreenMode(int mode);
 
-// kind 0 = line, 1 = box outline, 2 = filled box; both corners included,
-// coordinates rounded to whole numbers, everything clipped to the screen.
-void DrawLine(double x1, double y1, double x2, double y2, int colour, int kind);
+// What DrawLine draws between its two points.
+enum class LineKind : int {
+  Line = 0,        // a solid line from the first point to the second
+  BoxOutline = 1,  // the edges of the box with the two points as opposite corners
+  FilledBox = 2,   // the whole box
+};
+
+// Both ends or corners included, coordinates rounded to whole numbers,
+// everything clipped to the screen. A kind outside LineKind is the run-time
+// error.
+void DrawLine(double x1, double y1, double x2, double y2, int colour, LineKind kind);
 
 // frequency 0 (silence) or 37..32767 Hz; duration in clock ticks of
 // 1/18.2065 s, 0 silences the speaker and empties the queue. Waits for the

@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "platform/errors.h"
-#include "platform/write_all.h"
+#include "platform/internal/write_all.h"
 
 extern char** environ;
 

@@ -1,4 +1,4 @@
-#include "platform/input_parse.h"
+#include "platform/internal/input_parse.h"
 
 namespace duvo {
 

@@ -4,9 +4,9 @@
 
 #include "platform/console.h"
 #include "platform/host.h"
-#include "platform/keyboard.h"
-#include "platform/machine.h"
-#include "platform/machine_state.h"
+#include "platform/internal/keyboard.h"
+#include "platform/internal/machine.h"
+#include "platform/internal/machine_state.h"
 
 namespace duvo {
 namespace {

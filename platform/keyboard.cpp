@@ -1,34 +1,25 @@
 // The BIOS-style buffer of 15 keystrokes and the soft keys.
-#include "platform/keyboard.h"
+#include "platform/internal/keyboard.h"
 
 #include <array>
-#include <deque>
 #include <string>
 #include <string_view>
 
 #include "platform/console.h"
 #include "platform/errors.h"
-#include "platform/machine_state.h"
-#include "platform/speaker.h"
+#include "platform/internal/machine_state.h"
+#include "platform/internal/speaker.h"
 
 namespace duvo {
 namespace {
 
 constexpr std::size_t kSoftKeyLength = 15;
 
-struct KeyboardState {
-  std::deque<Keystroke> buffer;
-  std::uint64_t presses = 0;
-  std::string expansion;  // what a soft key still has to type
-  std::size_t expansion_next = 0;
-};
-
 KeyboardState& Keyboard() {
-  static KeyboardState keyboard;
-  return keyboard;
+  return Machine().keyboard;
 }
 
-// Index into SoftKeyTexts() of a function key's scan code, or -1.
+// Index into the soft-key texts of a function key's scan code, or -1.
 int SoftKeyIndex(Keystroke keystroke) {
   if (keystroke.character != 0) return -1;
   if (keystroke.scan_code >= kScanF1 && keystroke.scan_code <= kScanF10) {
@@ -46,24 +37,15 @@ Keystroke Typed(char character) {
 
 }  // namespace
 
-std::array<std::string, 12>& SoftKeyTexts() {
-  static std::array<std::string, 12> texts;
-  return texts;
-}
-
 void SetSoftKey(int key, std::string_view text) {
   int index = -1;
   if (key >= 1 && key <= 10) index = key - 1;
   if (key == 30) index = 10;
   if (key == 31) index = 11;
   if (index < 0) throw RuntimeError("Illegal function call");
-  SoftKeyTexts()[static_cast<std::size_t>(index)] = std::string(text.substr(0, kSoftKeyLength));
+  Machine().soft_keys[static_cast<std::size_t>(index)] =
+      std::string(text.substr(0, kSoftKeyLength));
   if (SoftKeyLineShown()) ShowSoftKeyLine(true);
-}
-
-void ResetKeyboard() {
-  Keyboard() = KeyboardState{};
-  SoftKeyTexts() = {};
 }
 
 void StoreKeystroke(Keystroke keystroke) {
@@ -93,7 +75,7 @@ std::optional<Keystroke> TakeKeystroke() {
   keyboard.buffer.pop_front();
   int soft_key = SoftKeyIndex(keystroke);
   if (soft_key < 0) return keystroke;
-  const std::string& text = SoftKeyTexts()[static_cast<std::size_t>(soft_key)];
+  const std::string& text = Machine().soft_keys[static_cast<std::size_t>(soft_key)];
   if (text.empty()) return keystroke;
   keyboard.expansion = text;
   keyboard.expansion_next = 1;

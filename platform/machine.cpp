@@ -1,36 +1,45 @@
-// Which host the machine runs on, and one run of a program from power-on to
-// its end.
-#include "platform/machine.h"
+// The machine's state, which host it runs on, and one run of a program from
+// power-on to its end.
+#include "platform/internal/machine.h"
 
 #include <stdexcept>
 
 #include "platform/errors.h"
-#include "platform/machine_state.h"
-#include "platform/screen.h"
-#include "platform/waiting.h"
+#include "platform/internal/machine_state.h"
+#include "platform/internal/screen.h"
 
 namespace duvo {
 namespace {
 
-Host*& AttachedHost() {
-  static Host* host = nullptr;
-  return host;
+MachineState PoweredOn() {
+  MachineState machine;
+  PowerOnScreen(machine.screen, machine.text);
+  return machine;
 }
 
 }  // namespace
 
+MachineState& Machine() {
+  static MachineState machine = PoweredOn();
+  return machine;
+}
+
+void ResetMachine(Host* host) {
+  MachineState& machine = Machine();
+  const std::uint64_t generation = machine.screen.generation;
+  machine = PoweredOn();
+  machine.host = host;
+  machine.screen.generation = generation + 1;
+}
+
 void AttachHost(Host& host) {
-  AttachedHost() = &host;
-  ResetScreen();
-  ResetKeyboard();
-  ResetSpeaker();
-  ResetRandom();
-  ResetWaiting();
+  ResetMachine(&host);
 }
 
 Host& CurrentHost() {
-  if (AttachedHost() == nullptr) throw std::logic_error("no host attached");
-  return *AttachedHost();
+  Host* host = Machine().host;
+  if (host == nullptr) throw std::logic_error("no host attached");
+  return *host;
 }
 
 int RunOnHost(Host& host, const std::function<void()>& program) {
@@ -46,7 +55,7 @@ int RunOnHost(Host& host, const std::function<void()>& program) {
   }
   host.present(CurrentScreen());
   host.finish(end.exit_status, end.error_text);
-  AttachedHost() = nullptr;
+  Machine().host = nullptr;
   return end.exit_status;
 }
 

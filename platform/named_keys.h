@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "platform/host.h"
-#include "platform/keyboard.h"
+#include "platform/internal/keyboard.h"
 
 namespace duvo {
 

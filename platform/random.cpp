@@ -3,18 +3,16 @@
 #include <cstring>
 
 #include "platform/graphics.h"
-#include "platform/machine_state.h"
+#include "platform/internal/machine_state.h"
 
 namespace duvo {
 namespace {
 
 constexpr std::uint32_t kStateMask = 0xFFFFFF;     // 24 bits
-constexpr std::uint32_t kPowerOnState = 0x050000;  // the state before any seed
 constexpr float kStateScale = 1.0f / 16777216.0f;  // 2^-24
 
 std::uint32_t& State() {
-  static std::uint32_t state = kPowerOnState;
-  return state;
+  return Machine().random_state;
 }
 
 }  // namespace
@@ -35,10 +33,6 @@ void SeedRandom(double value) {
 float RandomNumber() {
   State() = (State() * 16598013u + 12820163u) & kStateMask;
   return static_cast<float>(State()) * kStateScale;
-}
-
-void ResetRandom() {
-  State() = kPowerOnState;
 }
 
 }  // namespace duvo

@@ -7,10 +7,10 @@
 
 #include "platform/console.h"
 #include "platform/host.h"
-#include "platform/input_parse.h"
-#include "platform/keyboard.h"
-#include "platform/machine_state.h"
-#include "platform/screen.h"
+#include "platform/internal/input_parse.h"
+#include "platform/internal/keyboard.h"
+#include "platform/internal/machine_state.h"
+#include "platform/internal/screen.h"
 
 namespace duvo {
 namespace {

@@ -4,8 +4,9 @@
 
 #include "platform/errors.h"
 #include "platform/graphics.h"
-#include "platform/machine_state.h"
-#include "platform/text_state.h"
+#include "platform/internal/attribute_colors.h"
+#include "platform/internal/machine_state.h"
+#include "platform/internal/text_state.h"
 
 namespace duvo {
 
@@ -27,14 +28,6 @@ constexpr std::array<ModeGeometry, 5> kModes = {{
   {  9,    640, 350,   80, 25,     14,    15 },
   { 12,    640, 480,   80, 30,     16,    15 },
   { 13,    320, 200,   40, 25,      8,    15 },
-}};
-
-// The 16 attribute colours of the EGA and VGA, as 6-bit DAC values.
-constexpr std::array<DacColor, 16> kAttributeColors = {{
-  { 0,  0,  0}, { 0,  0, 42}, { 0, 42,  0}, { 0, 42, 42},  // black, blue, green, cyan
-  {42,  0,  0}, {42,  0, 42}, {42, 21,  0}, {42, 42, 42},  // red, magenta, brown, light grey
-  {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},  // dark grey, light blue, light green, light cyan
-  {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},  // light red, light magenta, yellow, white
 }};
 
 // Entries 16-31 of the VGA's default palette: a ramp of greys.
@@ -106,7 +99,7 @@ const ModeGeometry* FindMode(int mode) {
 }
 
 // Everything a mode switch sets: a blank screen in the mode's geometry.
-void EnterMode(Screen& screen, const ModeGeometry& geometry) {
+void EnterMode(Screen& screen, TextState& text, const ModeGeometry& geometry) {
   screen.mode = geometry.mode;
   screen.width = geometry.width;
   screen.height = geometry.height;
@@ -116,7 +109,6 @@ void EnterMode(Screen& screen, const ModeGeometry& geometry) {
   screen.cell_height = geometry.cell_height;
   screen.pixels.assign(static_cast<std::size_t>(screen.width * screen.height), 0);
   screen.palette = kDefaultPalette;
-  TextState& text = CurrentTextState();
   text.foreground = geometry.default_foreground;
   text.background = 0;
   screen.cells.assign(static_cast<std::size_t>(screen.columns * screen.rows),
@@ -126,42 +118,24 @@ void EnterMode(Screen& screen, const ModeGeometry& geometry) {
   if (text.soft_key_line_shown) DrawSoftKeyLine(screen);
 }
 
-Screen MakePowerOnScreen() {
-  Screen screen;
-  EnterMode(screen, kModes[0]);
-  return screen;
-}
-
 }  // namespace
 
-const std::array<DacColor, 16>& StandardAttributeColors() {
-  return kAttributeColors;
-}
-
-TextState& CurrentTextState() {
-  static TextState state;
-  return state;
+void PowerOnScreen(Screen& screen, TextState& text) {
+  text = TextState{};
+  screen.cursor_visible = false;
+  EnterMode(screen, text, kModes[0]);
 }
 
 Screen& MutableScreen() {
-  static Screen screen = MakePowerOnScreen();
-  return screen;
+  return Machine().screen;
 }
 
 const Screen& CurrentScreen() {
-  return MutableScreen();
+  return Machine().screen;
 }
 
 void ScreenChanged() {
-  ++MutableScreen().generation;
-}
-
-void ResetScreen() {
-  Screen& screen = MutableScreen();
-  CurrentTextState() = TextState{};
-  screen.cursor_visible = false;
-  EnterMode(screen, kModes[0]);
-  ScreenChanged();
+  ++Machine().screen.generation;
 }
 
 int TextWindowRows() {
@@ -169,15 +143,15 @@ int TextWindowRows() {
 }
 
 bool SoftKeyLineShown() {
-  return CurrentTextState().soft_key_line_shown;
+  return Machine().text.soft_key_line_shown;
 }
 
 void SetScreenMode(int mode) {
   const ModeGeometry* geometry = FindMode(mode);
   if (geometry == nullptr) throw RuntimeError();
-  Screen& screen = MutableScreen();
-  if (screen.mode == mode) return;
-  EnterMode(screen, *geometry);
+  MachineState& machine = Machine();
+  if (machine.screen.mode == mode) return;
+  EnterMode(machine.screen, machine.text, *geometry);
   ScreenChanged();
 }
 

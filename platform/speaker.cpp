@@ -1,17 +1,16 @@
 // The tone queue: tones on the host clock, each starting when the one before
 // it ends, handed to the host as a timeline after every change.
-#include "platform/speaker.h"
+#include "platform/internal/speaker.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <vector>
 
 #include "platform/errors.h"
 #include "platform/graphics.h"
 #include "platform/host.h"
-#include "platform/machine.h"
-#include "platform/machine_state.h"
+#include "platform/internal/machine.h"
+#include "platform/internal/machine_state.h"
 
 namespace duvo {
 namespace {
@@ -20,14 +19,8 @@ constexpr double kTickSeconds = 1.0 / kTicksPerSecond;
 constexpr int kBellFrequencyHz = 800;
 constexpr double kBellSeconds = 0.25;
 
-struct SpeakerState {
-  std::vector<Tone> queue;  // tones not yet ended, in order
-  double last_end_seconds = -std::numeric_limits<double>::infinity();
-};
-
 SpeakerState& Speaker() {
-  static SpeakerState speaker;
-  return speaker;
+  return Machine().speaker;
 }
 
 // Blocks on the host until the last queued tone has ended.
@@ -83,10 +76,6 @@ void Beep() {
 void RingBell() {
   double start = std::max(CurrentHost().now(), Speaker().last_end_seconds);
   Enqueue({start, start + kBellSeconds, kBellFrequencyHz, true});
-}
-
-void ResetSpeaker() {
-  Speaker() = SpeakerState{};
 }
 
 }  // namespace duvo

@@ -9,9 +9,10 @@
 
 #include "platform/console.h"
 #include "platform/errors.h"
-#include "platform/fonts.h"
-#include "platform/machine_state.h"
-#include "platform/text_state.h"
+#include "platform/internal/attribute_colors.h"
+#include "platform/internal/fonts.h"
+#include "platform/internal/machine_state.h"
+#include "platform/internal/text_state.h"
 
 namespace duvo {
 
@@ -29,7 +30,7 @@ TextCell& CellAt(Screen& screen, int row, int column) {
 
 // A blank in the current colours; graphics modes have no cell background.
 TextCell BlankCell(const Screen& screen) {
-  const TextState& text = CurrentTextState();
+  const TextState& text = Machine().text;
   return {' ', static_cast<std::uint8_t>(text.foreground),
           static_cast<std::uint8_t>(screen.mode == 0 ? text.background : 0)};
 }
@@ -155,7 +156,7 @@ void DrawSoftKeyLine(Screen& screen) {
   const TextCell normal = SoftKeyLineBlank(screen);
   TextCell label = normal;
   if (screen.mode == 0) label = {' ', 0, 7};  // reverse video
-  const auto& texts = SoftKeyTexts();
+  const auto& texts = Machine().soft_keys;
   BlankRow(screen, row, normal);
   for (int key = 1; key <= kSoftKeysShown; ++key) {
     int column = (key - 1) * kSoftKeyCellWidth + 1;
@@ -212,7 +213,7 @@ void MoveCursor(int row, int column) {
 void SetColors(int foreground) {
   const Screen& screen = CurrentScreen();
   if (foreground < 0 || foreground > (screen.mode == 13 ? 255 : 15)) throw RuntimeError();
-  CurrentTextState().foreground = foreground;
+  Machine().text.foreground = foreground;
 }
 
 void SetColors(int foreground, int background) {
@@ -221,9 +222,9 @@ void SetColors(int foreground, int background) {
   const int largest_background = screen.mode == 0 ? 7 : 15;
   if (background < 0 || background > largest_background) throw RuntimeError();
   SetColors(foreground);
-  CurrentTextState().background = background;
+  Machine().text.background = background;
   if (screen.mode != 0) {
-    screen.palette[0] = StandardAttributeColors()[static_cast<std::size_t>(background)];
+    screen.palette[0] = kAttributeColors[static_cast<std::size_t>(background)];
     ScreenChanged();
   }
 }
@@ -245,7 +246,7 @@ void ClearScreen() {
 
 void ShowSoftKeyLine(bool on) {
   Screen& screen = MutableScreen();
-  CurrentTextState().soft_key_line_shown = on;
+  Machine().text.soft_key_line_shown = on;
   if (on) {
     DrawSoftKeyLine(screen);
   } else {

@@ -1,36 +1,24 @@
 // Every wait of the services ends up here: show the screen if it changed,
 // then block on the host for input or the deadline.
-#include "platform/waiting.h"
+#include "platform/internal/waiting.h"
 
 #include <cstdint>
 #include <optional>
 
 #include "platform/errors.h"
 #include "platform/host.h"
-#include "platform/keyboard.h"
-#include "platform/machine.h"
-#include "platform/machine_state.h"
-#include "platform/screen.h"
+#include "platform/internal/keyboard.h"
+#include "platform/internal/machine.h"
+#include "platform/internal/machine_state.h"
+#include "platform/internal/screen.h"
 
 namespace duvo {
-namespace {
-
-std::optional<std::uint64_t>& PresentedGeneration() {
-  static std::optional<std::uint64_t> generation;
-  return generation;
-}
-
-}  // namespace
 
 void PresentIfChanged() {
-  const Screen& screen = CurrentScreen();
-  if (PresentedGeneration() == screen.generation) return;
-  CurrentHost().present(screen);
-  PresentedGeneration() = screen.generation;
-}
-
-void ResetWaiting() {
-  PresentedGeneration().reset();
+  MachineState& machine = Machine();
+  if (machine.presented_generation == machine.screen.generation) return;
+  CurrentHost().present(machine.screen);
+  machine.presented_generation = machine.screen.generation;
 }
 
 bool WaitForEvent(double deadline_seconds) {

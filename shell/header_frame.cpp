@@ -44,8 +44,6 @@ constexpr std::array<FrameLine, 9> kFrameLines{{
     {21, 55, 639, 55, 10},   // divider under the header band
 }};
 
-constexpr int kLine = 0;
-
 }  // namespace
 
 void DrawHeaderFrame() {
@@ -65,7 +63,7 @@ void DrawHeaderFrame() {
   WriteText(UserName);
   // After the text, so the lines lie on top of the cells they cross.
   for (const auto& line : kFrameLines) {
-    DrawLine(line.x1, line.y1, line.x2, line.y2, line.colour, kLine);
+    DrawLine(line.x1, line.y1, line.x2, line.y2, line.colour, LineKind::Line);
   }
 }
 

@@ -1,10 +1,13 @@
 #include "shell/launcher.h"
 
 #include <array>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/errors.h"
 #include "shell/panel_rows.h"
 #include "shell/shell_data.h"
 
@@ -23,11 +26,50 @@ constexpr std::array<PanelRow, 7> kLauncherPanel{{
 }};
 static_assert(AllRowsBoxed(kLauncherPanel));
 
-// The platform runs the DUVO_EMULATOR setting in its place.
-constexpr const char* kEmulatorProgram = "BRMSX.EXE";
 constexpr double kKeyWaitSeconds = 20000;
 
+// The outside emulator is asked for by this name, as on the machine the
+// program was written for; the DUVO_EMULATOR setting runs in its place.
+constexpr std::string_view kEmulatorName = "BRMSX.EXE";
+constexpr std::string_view kDefaultEmulator = "./BRMSX.EXE";
+constexpr std::size_t kMaxCommandLength = 124;
+
+// A command line split into words at blanks; double quotes group blanks
+// into a word and are dropped. No shell sees it.
+std::vector<std::string> SplitWords(std::string_view line) {
+  std::vector<std::string> words;
+  std::string word;
+  bool in_word = false, quoted = false;
+  for (char character : line) {
+    if (character == '"') {
+      quoted = !quoted;
+      in_word = true;
+    } else if (character == ' ' && !quoted) {
+      if (in_word) words.push_back(word);
+      word.clear();
+      in_word = false;
+    } else {
+      word += character;
+      in_word = true;
+    }
+  }
+  if (in_word) words.push_back(word);
+  return words;
+}
+
 }  // namespace
+
+std::vector<std::string> EmulatorCommand(const std::string& rom_name) {
+  std::string command_line(kEmulatorName);
+  if (!rom_name.empty()) command_line += " " + rom_name;
+  if (command_line.size() > kMaxCommandLength) throw RuntimeError("Illegal function call");
+
+  const char* setting = std::getenv("DUVO_EMULATOR");
+  std::vector<std::string> words = SplitWords(setting ? setting : "");
+  if (words.empty()) words.emplace_back(kDefaultEmulator);
+  if (!rom_name.empty()) words.push_back(rom_name);
+  return words;
+}
 
 void Launcher() {
   SetColors(15, 0);
@@ -45,9 +87,7 @@ void Launcher() {
   WriteText(" ...");
   WaitSeconds(kKeyWaitSeconds);
   // The name is one argument, never parsed by a shell; an empty name adds none.
-  std::vector<std::string> command{kEmulatorProgram};
-  if (!RomName.empty()) command.push_back(RomName);
-  RunProgram(command);
+  RunProgram(EmulatorCommand(RomName));
   SetColors(0, 0);
 }
 

@@ -5,6 +5,8 @@
 #include <span>
 #include <string_view>
 
+#include "platform/version.h"
+
 namespace duvo {
 
 // What a row shows after its fixed text, if anything.
@@ -30,11 +32,11 @@ inline constexpr int kPanelColumn = 2;
 inline constexpr std::size_t kPanelRowWidth = 49;
 
 // Whether every row, its field filled in, is kPanelRowWidth wide (the
-// version is "0.29"; the addresses are padded by the writer).
+// addresses are padded by the writer).
 constexpr bool AllRowsBoxed(std::span<const PanelRow> rows) {
   for (const auto& row : rows) {
     std::size_t width = row.text.size() + row.after_field.size();
-    if (row.field == Field::Version) width += 4;
+    if (row.field == Field::Version) width += kVersion.size();
     if (row.field == Field::MakerEmail || row.field == Field::MakerWeb) width = kPanelRowWidth;
     if (width != kPanelRowWidth) return false;
   }

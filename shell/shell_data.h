@@ -3,9 +3,11 @@
 
 #include <string>
 
+#include "platform/version.h"
+
 namespace duvo {
 
-inline const std::string VersionText = "0.29";
+inline const std::string VersionText{kVersion};
 inline std::string TypedName;    // the raw answer to the name question
 inline std::string UserName;     // TypedName, or "Anonymous User"
 inline std::string CommandWord;  // the line read at each prompt

@@ -6,6 +6,7 @@
 
 #include "platform/console.h"
 #include "platform/errors.h"
+#include "platform/version.h"
 #include "shell/prompt_loop.h"
 #include "shell/shell_data.h"
 #include "shell/splash_picture.h"
@@ -93,7 +94,7 @@ constexpr std::array<WelcomeLine, 17> kWelcomeBox{{
 constexpr bool AllLinesAre76Wide() {
   for (const auto& line : kWelcomeBox) {
     const auto width = line.text.size() + line.after_version.size();
-    if (width != (line.version_follows ? 76 - 4 : 76)) return false;
+    if (width != (line.version_follows ? 76 - kVersion.size() : 76)) return false;
   }
   return true;
 }
@@ -107,10 +108,16 @@ void BindSoftKeys() {
   for (const auto& binding : kSoftKeys) SetSoftKey(binding.key, std::string(binding.word) + "\r");
 }
 
+// The name at the left, the version at the right of an 80-column bar.
+constexpr std::string_view kTitleName = "Duvo";
+constexpr std::size_t kTitleBlanks = 72;
+static_assert(kTitleName.size() + kTitleBlanks + kVersion.size() == 80,
+              "the title bar is not 80 columns wide");
+
 void WriteTitleBar() {
   ClearScreen();
   SetColors(15, 4);
-  WriteText("Duvo" + std::string(72, ' '), End::None);
+  WriteText(std::string(kTitleName) + std::string(kTitleBlanks, ' '), End::None);
   WriteText(VersionText);
 }
 

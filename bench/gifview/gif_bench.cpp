@@ -17,8 +17,8 @@
 #include "gifview/gif_source.h"
 #include "gifview/lzw_decoder.h"
 #include "platform/graphics.h"
-#include "platform/machine.h"
-#include "platform/screen.h"
+#include "platform/internal/machine.h"
+#include "platform/internal/screen.h"
 #include "tests/gifview/gif_test_files.h"
 #include "tests/gifview/null_host.h"
 

@@ -16,8 +16,8 @@
 #include "platform/graphics.h"
 #include "platform/host.h"
 #include "platform/hosts/hosts.h"
-#include "platform/machine.h"
-#include "platform/screen.h"
+#include "platform/internal/machine.h"
+#include "platform/internal/screen.h"
 #include "pong/pong_frame.h"
 #include "pong/pong_rules.h"
 

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/fonts.h"
 #include "platform/host.h"
 #include "platform/hosts/browser_page.h"
 #include "platform/hosts/hosts.h"
-#include "platform/screen.h"
+#include "platform/internal/fonts.h"
+#include "platform/internal/screen.h"
 
 // The page side. State lives in Module.duvoPage, made by PageOpen.
 

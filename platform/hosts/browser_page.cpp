@@ -5,13 +5,13 @@
 #include <string>
 #include <string_view>
 
-#include "platform/fonts.h"
 #include "platform/hosts/key_names.h"
 #include "platform/hosts/rgb_frame.h"
 #include "platform/hosts/text_cursor.h"
-#include "platform/keyboard.h"
+#include "platform/internal/fonts.h"
+#include "platform/internal/keyboard.h"
+#include "platform/internal/screen.h"
 #include "platform/named_keys.h"
-#include "platform/screen.h"
 
 namespace duvo {
 namespace {

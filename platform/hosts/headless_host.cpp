@@ -5,13 +5,13 @@
 #include <stdexcept>
 
 #include "platform/errors.h"
-#include "platform/fonts.h"
 #include "platform/hosts/headless_script.h"
 #include "platform/hosts/hosts.h"
 #include "platform/hosts/local_time.h"
 #include "platform/hosts/png_writer.h"
 #include "platform/hosts/speaker_output.h"
-#include "platform/screen.h"
+#include "platform/internal/fonts.h"
+#include "platform/internal/screen.h"
 
 namespace duvo {
 namespace {

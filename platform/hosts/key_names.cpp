@@ -5,7 +5,7 @@
 #include <cctype>
 #include <string>
 
-#include "platform/cp437_table.h"
+#include "platform/internal/cp437_table.h"
 #include "platform/named_keys.h"
 
 namespace duvo {

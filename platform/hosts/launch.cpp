@@ -10,7 +10,8 @@
 #include <string_view>
 
 #include "platform/hosts/hosts.h"
-#include "platform/machine.h"
+#include "platform/internal/machine.h"
+#include "platform/version.h"
 
 namespace duvo {
 
@@ -208,7 +209,7 @@ int Launch(int argc, char** argv, const std::function<void()>& program,
       return 0;
     }
     if (line.version) {
-      std::cout << "duvo " DUVO_VERSION "\n";
+      std::cout << "duvo " << kVersion << "\n";
       return 0;
     }
     host = ChooseHost(line);

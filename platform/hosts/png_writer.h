@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "platform/screen.h"
+#include "platform/internal/screen.h"
 
 namespace duvo {
 

@@ -12,7 +12,7 @@
 
 #include "platform/errors.h"
 #include "platform/graphics.h"
-#include "platform/screen.h"
+#include "platform/internal/screen.h"
 #include "tests/gifview/gif_test_files.h"
 
 namespace duvo {

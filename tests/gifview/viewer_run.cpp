@@ -13,7 +13,7 @@
 namespace duvo::testing {
 
 std::string ViewerRun::text_row(int row) const {
-  return RowText(screen, row);
+  return ScreenRowTrimmed(screen, row);
 }
 
 ViewerRun RunViewer(const std::function<void()>& viewer, const std::string& script,

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/screen.h"
+#include "platform/internal/screen.h"
 #include "tests/gifview/gif_test_files.h"
 
 namespace duvo::testing {

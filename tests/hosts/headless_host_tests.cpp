@@ -11,8 +11,8 @@
 #include "platform/graphics.h"
 #include "platform/hosts/hosts.h"
 #include "platform/hosts/key_names.h"
-#include "platform/machine.h"
-#include "platform/screen.h"
+#include "platform/internal/machine.h"
+#include "platform/internal/screen.h"
 #include "tests/support/headless_run.h"
 
 namespace duvo {

@@ -7,6 +7,7 @@
 #include "platform/console.h"
 #include "platform/hosts/hosts.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/scoped_setting.h"
 
 namespace duvo {
 namespace {
@@ -133,14 +134,14 @@ TEST(LaunchTest, RunsAScriptOnTheHeadlessHost) {
 
 TEST(LaunchTest, SaysSoWhenThereIsNoDisplayAndNoTerminal) {
   if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) GTEST_SKIP() << "run from a terminal";
-  std::vector<std::pair<std::string, std::string>> saved;
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
-    if (const char* value = std::getenv(name)) saved.emplace_back(name, value);
-    unsetenv(name);
-  }
   bool ran = false;
-  const LaunchResult result = RunLaunch({}, [&] { ran = true; });
-  for (const auto& [name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
+  LaunchResult result;
+  {
+    const testing::ScopedSetting display("DISPLAY", std::nullopt);
+    const testing::ScopedSetting wayland("WAYLAND_DISPLAY", std::nullopt);
+    const testing::ScopedSetting video("SDL_VIDEODRIVER", std::nullopt);
+    result = RunLaunch({}, [&] { ran = true; });
+  }
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.err, "duvo: no display and no terminal to run in\n");
   EXPECT_FALSE(ran);

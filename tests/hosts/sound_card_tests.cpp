@@ -10,16 +10,16 @@
 #include <vector>
 
 #include "platform/hosts/sound_card.h"
+#include "tests/support/scoped_setting.h"
 
 namespace duvo {
 namespace {
 
 // Picks SDL's sound driver for one test: "dummy" plays to nowhere, "none"
 // is no driver at all, as on a machine without a sound card.
-class SoundDriver {
+class SoundDriver : public testing::ScopedSetting {
  public:
-  explicit SoundDriver(const char* name) { setenv("SDL_AUDIODRIVER", name, 1); }
-  ~SoundDriver() { unsetenv("SDL_AUDIODRIVER"); }
+  explicit SoundDriver(const char* name) : ScopedSetting("SDL_AUDIODRIVER", name) {}
 };
 
 class SoundCardTest : public ::testing::Test {

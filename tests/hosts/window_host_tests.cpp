@@ -21,8 +21,9 @@
 #include "platform/errors.h"
 #include "platform/graphics.h"
 #include "platform/hosts/hosts.h"
-#include "platform/machine.h"
+#include "platform/internal/machine.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/scoped_setting.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the names above.
 #include <X11/Xlib.h>
@@ -267,7 +268,7 @@ TEST_F(WindowHostTest, AnErrorEndStaysOnViewUntilAKeyIsPressed) {
   ::testing::internal::CaptureStderr();
   const int status = RunOnHost(*host, [] {
     SetScreenMode(13);
-    DrawLine(0, 0, 319, 199, 4, 2);
+    DrawLine(0, 0, 319, 199, 4, LineKind::FilledBox);
     EndProgram(1, "An error has occured...\nPlease Try restarting Duvo.\n");
   });
   ended = true;
@@ -336,7 +337,7 @@ TEST_F(WindowHostTest, AResizedWindowKeepsTheFourByThreePictureInItsMiddle) {
   std::string line = "not read";
   const int status = RunOnHost(*host, [&] {
     SetScreenMode(13);
-    DrawLine(0, 0, 319, 199, 4, 2);
+    DrawLine(0, 0, 319, 199, 4, LineKind::FilledBox);
     line = ReadLine("", false);
   });
   user.join();
@@ -402,14 +403,15 @@ TEST_F(WindowHostTest, PlaysAToneOnTheSoundCardAndRecordsIt) {
   const auto folder = testing::MakeTemporaryFolder();
   const auto card = folder / "card.raw";
   // SDL's file-writing sound card stands in for a real one.
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", card.c_str(), 1);
   HostOptions options;
   options.scale = 1;
   options.record_audio_path = (folder / "played.wav").string();
-  auto host = MakeWindowHost(options);
-  unsetenv("SDL_AUDIODRIVER");
-  unsetenv("SDL_DISKAUDIOFILE");
+  std::unique_ptr<Host> host;
+  {
+    const testing::ScopedSetting driver("SDL_AUDIODRIVER", "disk");
+    const testing::ScopedSetting file("SDL_DISKAUDIOFILE", card.string());
+    host = MakeWindowHost(options);
+  }
   ASSERT_NE(host, nullptr);
   const int status = RunOnHost(*host, [] {
     PlayTone(1000, 9);

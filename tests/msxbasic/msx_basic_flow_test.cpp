@@ -8,16 +8,17 @@
 #include <utility>
 #include <vector>
 
-#include "platform/screen.h"
+#include "platform/internal/screen.h"
 #include "shell/startup.h"
 #include "tests/shell/shell_session.h"
 #include "tests/support/recording_host.h"
+#include "tests/support/scoped_setting.h"
 #include "tests/support/screen_text.h"
 
 namespace duvo {
 namespace {
 
-using testing::RowText;
+using testing::ScreenRowTrimmed;
 
 // A script that keeps count of the time its lines reach.
 class Script {
@@ -72,7 +73,7 @@ Session RunDuvoRecorded(const std::string& script, testing::Recorders recorders 
 }
 
 bool ShowsHeaderFrame(const Screen& screen) {
-  return screen.mode == 9 && RowText(screen, 2) == " u  Username: Tester";
+  return screen.mode == 9 && ScreenRowTrimmed(screen, 2) == " u  Username: Tester";
 }
 
 // F4 at the prompt, Enter to close the Start panel (an empty first line),
@@ -95,17 +96,17 @@ TEST(MsxBasicFlow, StartColourListClsAndQuitBackToTheHeaderFrame) {
 
   const Screen& list = session.ShownAt(listed);
   EXPECT_EQ(list.mode, 8);
-  EXPECT_EQ(RowText(list, 5), ">");
-  EXPECT_EQ(RowText(list, 6), ">color 4");
-  EXPECT_EQ(RowText(list, 7), ">list");
-  EXPECT_EQ(RowText(list, 8), "Syntax Error");
+  EXPECT_EQ(ScreenRowTrimmed(list, 5), ">");
+  EXPECT_EQ(ScreenRowTrimmed(list, 6), ">color 4");
+  EXPECT_EQ(ScreenRowTrimmed(list, 7), ">list");
+  EXPECT_EQ(ScreenRowTrimmed(list, 8), "Syntax Error");
   EXPECT_EQ(list.cell(8, 1).foreground, 4) << "in red";
   EXPECT_EQ(list.cell(6, 1).foreground, 15) << "written before the colour word";
 
   const Screen& cls = session.ShownAt(cleared);
-  EXPECT_EQ(RowText(cls, 1), ">");
+  EXPECT_EQ(ScreenRowTrimmed(cls, 1), ">");
   EXPECT_EQ(cls.cell(1, 1).foreground, 4);
-  for (int row = 2; row <= 25; ++row) EXPECT_EQ(RowText(cls, row), "") << "row " << row;
+  for (int row = 2; row <= 25; ++row) EXPECT_EQ(ScreenRowTrimmed(cls, row), "") << "row " << row;
 
   EXPECT_TRUE(ShowsHeaderFrame(session.ShownAt(left)));
 }
@@ -123,25 +124,25 @@ TEST(MsxBasicFlow, FunctionKeysTypeTheirShellWordsAndF10Leaves) {
   const Screen& shown = session.ShownAt(typed);
   const std::vector<std::string> rows = {">", ">Help", ">Dir", ">Start", ">"};
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    EXPECT_EQ(RowText(shown, static_cast<int>(i) + 5), rows[i]) << "row " << i + 5;
+    EXPECT_EQ(ScreenRowTrimmed(shown, static_cast<int>(i) + 5), rows[i]) << "row " << i + 5;
   }
   EXPECT_TRUE(ShowsHeaderFrame(session.ShownAt(left)));
 }
 
 TEST(MsxBasicFlow, LprintWithoutAPrinterEndsThroughTheErrorExit) {
-  setenv("DUVO_PRINTER", (testing::MakeTemporaryFolder() / "missing" / "printer").c_str(), 1);
+  const testing::ScopedSetting printer(
+      "DUVO_PRINTER", (testing::MakeTemporaryFolder() / "missing" / "printer").string());
   Script script;
   EnterSimulation(script.login());
   script.line("type lprint").line("key Enter").wait(1);
   const Session session = RunDuvoRecorded(script.text());
-  unsetenv("DUVO_PRINTER");
 
   const Screen& last = session.screens.back().second;
   EXPECT_EQ(last.mode, 8);
   const std::vector<std::string> rows = {">lprint", "Make sure to have a printer conected!",
                                          "An error has occured...", "Please Try restarting Duvo."};
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    EXPECT_EQ(RowText(last, static_cast<int>(i) + 6), rows[i]) << "row " << i + 6;
+    EXPECT_EQ(ScreenRowTrimmed(last, static_cast<int>(i) + 6), rows[i]) << "row " << i + 6;
   }
 }
 

@@ -14,32 +14,22 @@
 
 #include "platform/console.h"
 #include "platform/graphics.h"
-#include "platform/screen.h"
+#include "platform/internal/screen.h"
+#include "tests/support/file_contents.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/recording_host.h"
+#include "tests/support/scoped_setting.h"
 #include "tests/support/screen_text.h"
 
 namespace duvo {
 namespace {
 
-using testing::RowText;
+using testing::FileContents;
+using testing::ScopedSetting;
+using testing::ScreenRowTrimmed;
 
 int Foreground(const Screen& screen, int row, int column) {
   return screen.cell(row, column).foreground;
-}
-
-// Sets DUVO_PRINTER for one scope.
-class PrinterSetting {
- public:
-  explicit PrinterSetting(const std::string& value) { setenv("DUVO_PRINTER", value.c_str(), 1); }
-  ~PrinterSetting() { unsetenv("DUVO_PRINTER"); }
-};
-
-std::string FileContents(const std::filesystem::path& path) {
-  std::ifstream stream(path, std::ios::binary);
-  std::ostringstream contents;
-  contents << stream.rdbuf();
-  return contents.str();
 }
 
 // Every screen presented and every tone queued during one run of the
@@ -104,21 +94,22 @@ TEST(MsxBasicBanner, OpensInMode8WithTheBannerAndTheTime) {
   EXPECT_EQ(opening.mode, 8);
   EXPECT_EQ(opening.columns, 80);
   EXPECT_EQ(opening.rows, 25);
-  EXPECT_EQ(RowText(opening, 10), std::string(19, ' ') + "MSX BASIC");
-  EXPECT_EQ(RowText(opening, 11), std::string(19, ' ') + "Version 1.0");
+  EXPECT_EQ(ScreenRowTrimmed(opening, 10), std::string(19, ' ') + "MSX BASIC");
+  EXPECT_EQ(ScreenRowTrimmed(opening, 11), std::string(19, ' ') + "Version 1.0");
   EXPECT_EQ(Foreground(opening, 10, 20), 15);
-  EXPECT_EQ(RowText(opening, 25), "") << "the soft-key line is off";
+  EXPECT_EQ(ScreenRowTrimmed(opening, 25), "") << "the soft-key line is off";
 
   const Screen& ready = session.ShownAt(4.5);
   const std::vector<std::string> expected = {"MSX BASIC VERSION 1.0", "M B A S I C",
                                              "Now is:12:00:04", "", ">"};
   for (int row = 1; row <= 5; ++row) {
-    EXPECT_EQ(RowText(ready, row), expected[static_cast<std::size_t>(row - 1)]) << "row " << row;
+    EXPECT_EQ(ScreenRowTrimmed(ready, row), expected[static_cast<std::size_t>(row - 1)])
+        << "row " << row;
   }
   // The spaced-out word is followed by its ten blanks, written in white.
   EXPECT_EQ(ready.cell(2, 21).character, ' ');
   EXPECT_EQ(Foreground(ready, 2, 21), 15);
-  EXPECT_EQ(RowText(ready, 6), "");
+  EXPECT_EQ(ScreenRowTrimmed(ready, 6), "");
   EXPECT_EQ(ready.cursor_row, 5);
   EXPECT_EQ(ready.cursor_column, 2);
 }
@@ -127,9 +118,9 @@ TEST(MsxBasicBanner, AKeyShortensTheWaitAndStandsAtTheFirstPrompt) {
   const Session session =
       RunSimulation("wait 1.2\ntype x\nwait 0.5\nkey Enter\ntype Quit\nkey Enter\n");
   const Screen& ready = session.ShownAt(1.6);
-  EXPECT_EQ(RowText(ready, 1), "MSX BASIC VERSION 1.0");
-  EXPECT_EQ(RowText(ready, 3), "Now is:12:00:01");
-  EXPECT_EQ(RowText(ready, 5), ">x");
+  EXPECT_EQ(ScreenRowTrimmed(ready, 1), "MSX BASIC VERSION 1.0");
+  EXPECT_EQ(ScreenRowTrimmed(ready, 3), "Now is:12:00:01");
+  EXPECT_EQ(ScreenRowTrimmed(ready, 5), ">x");
 }
 
 enum class Sound { None, Bell, Tone };
@@ -178,7 +169,7 @@ TEST(MsxBasicWords, EachLineGetsItsReaction) {
     for (const std::string& line : word.lines) {
       SCOPED_TRACE("line \"" + line + "\"");
       const auto printer = testing::MakeTemporaryFolder() / "printer.txt";
-      const PrinterSetting setting(printer.string());
+      const ScopedSetting setting("DUVO_PRINTER", printer.string());
       const Session session = RunSimulation(ScriptTyping(line));
       EXPECT_EQ(session.exit_status, 0);
       const Screen& shown = session.ShownAt(kAfterLine);
@@ -190,15 +181,15 @@ TEST(MsxBasicWords, EachLineGetsItsReaction) {
         prompt_row = 1;
       } else {
         const std::string typed = ">" + line;
-        EXPECT_EQ(RowText(shown, 5), typed.substr(0, typed.find_last_not_of(' ') + 1));
+        EXPECT_EQ(ScreenRowTrimmed(shown, 5), typed.substr(0, typed.find_last_not_of(' ') + 1));
         if (!word.message.empty()) {
-          EXPECT_EQ(RowText(shown, 6), word.message);
+          EXPECT_EQ(ScreenRowTrimmed(shown, 6), word.message);
           EXPECT_EQ(Foreground(shown, 6, 1), 15);
           prompt_row = 7;
         }
       }
-      EXPECT_EQ(RowText(shown, prompt_row), ">");
-      EXPECT_EQ(RowText(shown, prompt_row + 1), "");
+      EXPECT_EQ(ScreenRowTrimmed(shown, prompt_row), ">");
+      EXPECT_EQ(ScreenRowTrimmed(shown, prompt_row + 1), "");
       EXPECT_EQ(Foreground(shown, prompt_row, 1), word.colour);
       EXPECT_EQ(shown.cursor_row, prompt_row);
 
@@ -230,10 +221,10 @@ TEST(MsxBasicWords, ColourStaysAcrossClsAndOtherLines) {
       "wait 5\ntype color 4\nkey Enter\ntype list\nkey Enter\ntype cls\nkey Enter\n"
       "type nothing\nkey Enter\ntype help\nkey Enter\nwait 1\ntype Quit\nkey Enter\n");
   const Screen& shown = session.ShownAt(kAfterLine);
-  EXPECT_EQ(RowText(shown, 1), ">nothing");
-  EXPECT_EQ(RowText(shown, 2), ">help");
-  EXPECT_EQ(RowText(shown, 3), "No Help Available Here!");
-  EXPECT_EQ(RowText(shown, 4), ">");
+  EXPECT_EQ(ScreenRowTrimmed(shown, 1), ">nothing");
+  EXPECT_EQ(ScreenRowTrimmed(shown, 2), ">help");
+  EXPECT_EQ(ScreenRowTrimmed(shown, 3), "No Help Available Here!");
+  EXPECT_EQ(ScreenRowTrimmed(shown, 4), ">");
   for (int row = 1; row <= 4; ++row) EXPECT_EQ(Foreground(shown, row, 1), 4) << "row " << row;
   // The background was not touched.
   EXPECT_EQ(shown.cell(2, 1).background, 0);
@@ -250,7 +241,7 @@ TEST(MsxBasicWords, ColourZeroHidesEverythingUntilAnotherColour) {
   };
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const int row = static_cast<int>(i) + 5;
-    EXPECT_EQ(RowText(shown, row), rows[i].first) << "row " << row;
+    EXPECT_EQ(ScreenRowTrimmed(shown, row), rows[i].first) << "row " << row;
     EXPECT_EQ(Foreground(shown, row, 1), rows[i].second) << "row " << row;
   }
 }
@@ -258,9 +249,9 @@ TEST(MsxBasicWords, ColourZeroHidesEverythingUntilAnotherColour) {
 TEST(MsxBasicInput, ACommaIsRefusedAndAskedAgain) {
   const Session session = RunSimulation(ScriptTyping("color 1, 2"));
   const Screen& shown = session.ShownAt(kAfterLine);
-  EXPECT_EQ(RowText(shown, 5), ">color 1, 2");
-  EXPECT_EQ(RowText(shown, 6), "Redo from start");
-  EXPECT_EQ(RowText(shown, 7), ">");
+  EXPECT_EQ(ScreenRowTrimmed(shown, 5), ">color 1, 2");
+  EXPECT_EQ(ScreenRowTrimmed(shown, 6), "Redo from start");
+  EXPECT_EQ(ScreenRowTrimmed(shown, 7), ">");
   EXPECT_EQ(Foreground(shown, 7, 1), 15);
 }
 
@@ -272,11 +263,11 @@ TEST(MsxBasicInput, TheWindowScrollsAtRow24) {
   const Session session = RunSimulation(script);
   const Screen& shown = session.ShownAt(kAfterLine);
   // 4 banner rows + 24 rows + the prompt: five rows have scrolled away.
-  EXPECT_EQ(RowText(shown, 1), "Syntax Error");
-  EXPECT_EQ(RowText(shown, 22), ">list");
-  EXPECT_EQ(RowText(shown, 23), "Syntax Error");
-  EXPECT_EQ(RowText(shown, 24), ">");
-  EXPECT_EQ(RowText(shown, 25), "");
+  EXPECT_EQ(ScreenRowTrimmed(shown, 1), "Syntax Error");
+  EXPECT_EQ(ScreenRowTrimmed(shown, 22), ">list");
+  EXPECT_EQ(ScreenRowTrimmed(shown, 23), "Syntax Error");
+  EXPECT_EQ(ScreenRowTrimmed(shown, 24), ">");
+  EXPECT_EQ(ScreenRowTrimmed(shown, 25), "");
 }
 
 TEST(MsxBasicSound, TheToneGoesOnWhileThePromptComesBack) {
@@ -286,7 +277,7 @@ TEST(MsxBasicSound, TheToneGoesOnWhileThePromptComesBack) {
   const Session session =
       RunSimulation("wait 5\ntype sound\nkey Enter\nwait 4\ntype Quit\nkey Enter\n", options);
   // The next prompt is shown at once.
-  EXPECT_EQ(RowText(session.ShownAt(5), 6), ">");
+  EXPECT_EQ(ScreenRowTrimmed(session.ShownAt(5), 6), ">");
 
   const std::string bytes = FileContents(wav);
   ASSERT_GT(bytes.size(), 44u);
@@ -316,8 +307,8 @@ TEST(MsxBasicSound, ASecondToneWaitsForTheFirstAndABeepAfterIt) {
       "wait 10\ntype Quit\nkey Enter\n");
   const double tone = 50 / kTicksPerSecond;
   // The second prompt comes back only when the first tone is over.
-  EXPECT_EQ(RowText(session.ShownAt(5 + tone - 0.1), 7), "");
-  EXPECT_EQ(RowText(session.ShownAt(5 + tone + 0.05), 7), ">beep");
+  EXPECT_EQ(ScreenRowTrimmed(session.ShownAt(5 + tone - 0.1), 7), "");
+  EXPECT_EQ(ScreenRowTrimmed(session.ShownAt(5 + tone + 0.05), 7), ">beep");
   ASSERT_EQ(session.tones.size(), 3u);
   EXPECT_NEAR(session.tones[1].start_seconds, session.tones[0].end_seconds, 1e-6);
   EXPECT_TRUE(session.tones[2].bell);
@@ -325,12 +316,13 @@ TEST(MsxBasicSound, ASecondToneWaitsForTheFirstAndABeepAfterIt) {
 }
 
 TEST(MsxBasicPrinter, WithoutAPrinterTheRunTimeErrorFollowsTheMessage) {
-  const PrinterSetting setting(
-      (testing::MakeTemporaryFolder() / "no such folder" / "printer").string());
+  const ScopedSetting setting(
+      "DUVO_PRINTER", (testing::MakeTemporaryFolder() / "no such folder" / "printer").string());
   const Session session = RunSimulation(ScriptTyping("lprint"));
   EXPECT_NE(session.exit_status, 0);
   ASSERT_FALSE(session.screens.empty());
-  EXPECT_EQ(RowText(session.screens.back().second, 6), "Make sure to have a printer conected!");
+  EXPECT_EQ(ScreenRowTrimmed(session.screens.back().second, 6),
+            "Make sure to have a printer conected!");
 }
 
 TEST(MsxBasicLeaving, QuitInEitherFormRestoresTheTextScreen) {
@@ -344,8 +336,9 @@ TEST(MsxBasicLeaving, QuitInEitherFormRestoresTheTextScreen) {
       EXPECT_EQ(Foreground(CurrentScreen(), 1, 1), 15) << "the colour is reset";
     });
     EXPECT_EQ(after.mode, 0);
-    for (int row = 1; row <= 24; ++row) EXPECT_EQ(RowText(after, row), "") << "row " << row;
-    EXPECT_NE(RowText(after, 25), "") << "the soft-key line is shown";
+    for (int row = 1; row <= 24; ++row)
+      EXPECT_EQ(ScreenRowTrimmed(after, row), "") << "row " << row;
+    EXPECT_NE(ScreenRowTrimmed(after, 25), "") << "the soft-key line is shown";
     EXPECT_EQ(MsxBasicLine, quit);
   }
 }

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/console.h"
-#include "tests/platform/fake_host.h"
-#include "tests/platform/scoped_setup.h"
+#include "tests/support/fake_host.h"
+#include "tests/support/temporary_folder.h"
 
 namespace duvo::testing {
 namespace {
@@ -24,29 +24,29 @@ TEST_F(DirectoryListingTest, ListsEntriesFourToARowInEighteenColumnCells) {
   }
   std::filesystem::create_directory(folder.path() / "Sub");
   ListDirectory("*.*");
-  EXPECT_EQ(Row(1), folder.path().string());
-  EXPECT_EQ(Row(2),
+  EXPECT_EQ(RowTrimmed(1), folder.path().string());
+  EXPECT_EQ(RowTrimmed(2),
             "Sub         <DIR> "
             "alpha   .txt      "
             "beta              "
             "game    .rom");
-  EXPECT_EQ(Row(3), "longer_than_cell_name.data");
+  EXPECT_EQ(RowTrimmed(3), "longer_than_cell_name.data");
   std::smatch free_line;
-  std::string row4 = Row(4);
+  std::string row4 = RowTrimmed(4);
   ASSERT_TRUE(std::regex_match(row4, free_line, std::regex(" ([0-9]+) Bytes free"))) << row4;
   double listed = std::stod(free_line[1]);
   double available = static_cast<double>(std::filesystem::space(folder.path()).available);
   EXPECT_NEAR(listed, available, 64.0 * 1024 * 1024);
-  EXPECT_EQ(Row(5), "");
+  EXPECT_EQ(RowTrimmed(5), "");
 }
 
 TEST_F(DirectoryListingTest, LongNamesTakeTheCellsTheyNeed) {
   for (const char* name : {"a", "b", "c", "dddddddddddddd", "e", "twelve_chars"})
     folder.write(name);
   ListDirectory("*.*");
-  EXPECT_EQ(Row(2), "a" + std::string(17, ' ') + "b" + std::string(17, ' ') + "c");
+  EXPECT_EQ(RowTrimmed(2), "a" + std::string(17, ' ') + "b" + std::string(17, ' ') + "c");
   // A name of 14 characters needs two cells, so it starts the next row.
-  EXPECT_EQ(Row(3),
+  EXPECT_EQ(RowTrimmed(3),
             "dddddddddddddd" + std::string(22, ' ') + "e" + std::string(17, ' ') + "twelve_chars");
 }
 
@@ -55,20 +55,20 @@ TEST_F(DirectoryListingTest, PatternMatchesWithoutCaseAndShowsNamesAsOnDisk) {
     folder.write(name);
   }
   ListDirectory("*.ROM");
-  EXPECT_EQ(Row(2), "OTHER   .Rom      game    .rom");
-  EXPECT_EQ(Row(3).find("Bytes free"), Row(3).size() - 10);
+  EXPECT_EQ(RowTrimmed(2), "OTHER   .Rom      game    .rom");
+  EXPECT_EQ(RowTrimmed(3).find("Bytes free"), RowTrimmed(3).size() - 10);
 
   AttachHost(host);
   ListDirectory("g?me*.r*");
-  EXPECT_EQ(Row(2), "game    .rom");
+  EXPECT_EQ(RowTrimmed(2), "game    .rom");
 }
 
 TEST_F(DirectoryListingTest, NoMatchSaysFileNotFoundAndReturns) {
   folder.write("readme.txt");
   EXPECT_NO_THROW(ListDirectory("*.ROM"));
-  EXPECT_EQ(Row(1), folder.path().string());
-  EXPECT_EQ(Row(2), "File not found");
-  EXPECT_EQ(Row(3), "");
+  EXPECT_EQ(RowTrimmed(1), folder.path().string());
+  EXPECT_EQ(RowTrimmed(2), "File not found");
+  EXPECT_EQ(RowTrimmed(3), "");
   EXPECT_EQ(CurrentScreen().cursor_row, 3);
 }
 

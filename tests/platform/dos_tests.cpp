@@ -1,6 +1,5 @@
 // Outside programs, the printer and the memory figures.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cmath>
 #include <filesystem>
@@ -8,80 +7,44 @@
 
 #include "platform/console.h"
 #include "platform/errors.h"
-#include "tests/platform/fake_host.h"
-#include "tests/platform/scoped_setup.h"
+#include "tests/support/argument_recorder.h"
+#include "tests/support/fake_host.h"
+#include "tests/support/file_contents.h"
+#include "tests/support/scoped_setting.h"
+#include "tests/support/temporary_folder.h"
 
 namespace duvo::testing {
 namespace {
 
-class RunProgramTest : public MachineTest {
- protected:
-  // A program that writes its arguments, one a line, to the record file.
-  std::filesystem::path WriteRecorder(const std::filesystem::path& name) {
-    std::filesystem::path path = folder.path() / name;
-    std::filesystem::create_directories(path.parent_path());
-    folder.write(path,
-                 "#!/bin/sh\nfor argument in \"$@\"; do printf '%s\\n' \"$argument\"; done > '" +
-                     record().string() + "'\n");
-    chmod(path.c_str(), 0755);
-    return path;
-  }
-  std::filesystem::path record() const { return folder.path() / "record.txt"; }
+using RunProgramTest = ArgumentRecorderTest;
 
-  CurrentTemporaryFolder folder;
-};
-
-TEST_F(RunProgramTest, NameArrivesAsOneArgumentThatNoShellReads) {
-  ScopedSetting emulator("DUVO_EMULATOR", WriteRecorder("recorder").string() + " --cart");
+TEST_F(RunProgramTest, WordsArriveAsArgumentsThatNoShellReads) {
   const std::string name = "my game; $(touch injected) `touch injected2` | touch x.rom";
-  RunProgram({"BRMSX.EXE", name});
+  RunProgram({WriteRecorder("recorder").string(), "--cart", name});
   EXPECT_EQ(FileContents(record()), "--cart\n" + name + "\n");
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "injected"));
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "injected2"));
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "x.rom"));
-  EXPECT_EQ(Row(1), "");
-}
+  EXPECT_EQ(RowTrimmed(1), "");
 
-TEST_F(RunProgramTest, SettingGroupsQuotedWords) {
-  std::string recorder = WriteRecorder("my emu/recorder").string();
-  ScopedSetting emulator("DUVO_EMULATOR", "\"" + recorder + "\"  -a \"b c\"");
-  RunProgram({"BRMSX.EXE", "game.rom"});
-  EXPECT_EQ(FileContents(record()), "-a\nb c\ngame.rom\n");
-}
-
-TEST_F(RunProgramTest, DefaultEmulatorIsTheOneInTheCurrentFolder) {
-  ScopedSetting emulator("DUVO_EMULATOR", std::nullopt);
-  WriteRecorder("BRMSX.EXE");
-  RunProgram({"BRMSX.EXE", "game.rom"});
+  RunProgram({WriteRecorder("recorder").string(), "", "game.rom", ""});  // empty words are none
   EXPECT_EQ(FileContents(record()), "game.rom\n");
-
-  RunProgram({"BRMSX.EXE", ""});  // an empty name is no argument
-  EXPECT_EQ(FileContents(record()), "");
 }
 
 TEST_F(RunProgramTest, ProgramThatCannotStartSaysSoUntilAKeyAndReturns) {
-  ScopedSetting emulator("DUVO_EMULATOR", (folder.path() / "absent").string());
   for (const std::vector<std::string>& command :
-       {std::vector<std::string>{"BRMSX.EXE", "game.rom"}, {"no-such-program-anywhere"}}) {
+       {std::vector<std::string>{(folder.path() / "absent").string(), "game.rom"},
+        {"no-such-program-anywhere"}}) {
     AttachHost(host);
     host.keyAt(host.now() + 3, 'x');
     const int presents_before = host.presents;
     EXPECT_NO_THROW(RunProgram(command)) << command[0];
-    EXPECT_EQ(Row(1), "Bad command or file name") << command[0];
+    EXPECT_EQ(RowTrimmed(1), "Bad command or file name") << command[0];
     // Shown, and held until the key, which is left for what comes next.
     EXPECT_GE(host.presents, presents_before + 2) << command[0];
     EXPECT_GE(host.now(), 3) << command[0];
     EXPECT_EQ(PollKey(), "x") << command[0];
   }
-}
-
-TEST_F(RunProgramTest, CommandLineHoldsAtMost124Characters) {
-  ScopedSetting emulator("DUVO_EMULATOR", WriteRecorder("recorder").string());
-  RunProgram({"BRMSX.EXE", std::string(114, 'n')});
-  EXPECT_EQ(FileContents(record()), std::string(114, 'n') + "\n");
-  std::filesystem::remove(record());
-  EXPECT_THROW(RunProgram({"BRMSX.EXE", std::string(115, 'n')}), RuntimeError);
-  EXPECT_FALSE(std::filesystem::exists(record()));
 }
 
 class PrinterTest : public MachineTest {

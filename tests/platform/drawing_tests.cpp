@@ -10,7 +10,7 @@
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/graphics.h"
-#include "tests/platform/screen_fixture.h"
+#include "tests/support/screen_fixture.h"
 
 namespace duvo::testing {
 namespace {
@@ -40,7 +40,7 @@ TEST_F(DrawingTest, BoxesIncludeBothCorners) {
   for (auto [x1, y1, x2, y2] :
        {std::array{10, 20, 15, 25}, std::array{15, 25, 10, 20}, std::array{15, 20, 10, 25}}) {
     ClearScreen();
-    DrawLine(x1, y1, x2, y2, 15, 1);
+    DrawLine(x1, y1, x2, y2, 15, LineKind::BoxOutline);
     Points outline = PixelsOf(15);
     EXPECT_EQ(outline.size(), 2u * 6 + 2u * 4);
     for (auto corner : {std::pair{10, 20}, {15, 20}, {10, 25}, {15, 25}}) {
@@ -49,7 +49,7 @@ TEST_F(DrawingTest, BoxesIncludeBothCorners) {
     EXPECT_FALSE(outline.count({12, 22}));
 
     ClearScreen();
-    DrawLine(x1, y1, x2, y2, 15, 2);
+    DrawLine(x1, y1, x2, y2, 15, LineKind::FilledBox);
     Points filled = PixelsOf(15);
     EXPECT_EQ(filled.size(), 6u * 6);
     EXPECT_EQ(*filled.begin(), std::pair(10, 20));
@@ -73,7 +73,7 @@ TEST_F(DrawingTest, LinesAreSolidFromEndToEnd) {
     SCOPED_TRACE(std::to_string(c.x1) + "," + std::to_string(c.y1) + " - " + std::to_string(c.x2) +
                  "," + std::to_string(c.y2));
     ClearScreen();
-    DrawLine(c.x1, c.y1, c.x2, c.y2, 9, 0);
+    DrawLine(c.x1, c.y1, c.x2, c.y2, 9, LineKind::Line);
     const Points line = PixelsOf(9);
     const int steps = std::max(std::abs(c.x2 - c.x1), std::abs(c.y2 - c.y1));
     EXPECT_EQ(line.size(), static_cast<std::size_t>(steps + 1));  // one pixel a step
@@ -93,7 +93,7 @@ TEST_F(DrawingTest, LinesAreSolidFromEndToEnd) {
 TEST_F(DrawingTest, EverythingIsClippedToTheScreen) {
   // The right paddle's box reaches x = 320, one past the last column: it
   // must stop at 319 and never spill into the start of the next row.
-  DrawLine(310, 50, 320, 100, 15, 2);
+  DrawLine(310, 50, 320, 100, 15, LineKind::FilledBox);
   const Points paddle = PixelsOf(15);
   EXPECT_EQ(paddle.size(), 10u * 51);
   EXPECT_EQ(*paddle.begin(), std::pair(310, 50));
@@ -101,19 +101,19 @@ TEST_F(DrawingTest, EverythingIsClippedToTheScreen) {
   EXPECT_EQ(screen().pixel(0, 51), 0);
 
   ClearScreen();
-  DrawLine(-10, -10, 5, 5, 15, 1);  // only the right and bottom edges show
+  DrawLine(-10, -10, 5, 5, 15, LineKind::BoxOutline);  // only the right and bottom edges show
   EXPECT_EQ(PixelsOf(15).size(), 6u + 6u - 1u);
   EXPECT_EQ(screen().pixel(0, 0), 0);
   EXPECT_EQ(screen().pixel(5, 0), 15);
   EXPECT_EQ(screen().pixel(0, 5), 15);
 
   ClearScreen();
-  DrawLine(-100, 100, 400, 100, 15, 0);
+  DrawLine(-100, 100, 400, 100, 15, LineKind::Line);
   EXPECT_EQ(PixelsOf(15).size(), 320u);
 
   ClearScreen();
-  DrawLine(-50, 120, -1, 240, 15, 0);  // wholly outside
-  DrawLine(330, 0, 400, 300, 15, 2);
+  DrawLine(-50, 120, -1, 240, 15, LineKind::Line);  // wholly outside
+  DrawLine(330, 0, 400, 300, 15, LineKind::FilledBox);
   EXPECT_EQ(PixelsOf(15).size(), 0u);
 }
 
@@ -126,34 +126,35 @@ TEST_F(DrawingTest, CoordinatesRoundToTheNearestWithHalvesToEven) {
       {{10.4, 10}, {10.5, 10}, {10.6, 11}, {11.5, 12}, {12.5, 12}, {-0.5, 0}, {199.49, 199}}};
   for (const Case& c : kCases) {
     ClearScreen();
-    DrawLine(c.value, c.value, c.value, c.value, 15, 0);
+    DrawLine(c.value, c.value, c.value, c.value, 15, LineKind::Line);
     EXPECT_EQ(PixelsOf(15), (Points{{c.pixel, c.pixel}})) << c.value;
   }
 }
 
 TEST_F(DrawingTest, ArgumentsOutOfRangeAreErrors) {
-  EXPECT_THROW(DrawLine(0, 0, 1, 1, 15, 3), RuntimeError);
-  EXPECT_THROW(DrawLine(0, 0, 1, 1, 15, -1), RuntimeError);
-  EXPECT_THROW(DrawLine(0, 0, 1, 1, 256, 0), RuntimeError);
-  EXPECT_THROW(DrawLine(0, 0, 1, 1, -1, 0), RuntimeError);
-  EXPECT_THROW(DrawLine(0, 0, 40000, 1, 15, 0), RuntimeError);
-  EXPECT_THROW(DrawLine(std::nan(""), 0, 1, 1, 15, 0), RuntimeError);
-  EXPECT_THROW(DrawLine(0, 0, 1, -std::numeric_limits<double>::infinity(), 15, 0), RuntimeError);
+  EXPECT_THROW(DrawLine(0, 0, 1, 1, 15, static_cast<LineKind>(3)), RuntimeError);
+  EXPECT_THROW(DrawLine(0, 0, 1, 1, 15, static_cast<LineKind>(-1)), RuntimeError);
+  EXPECT_THROW(DrawLine(0, 0, 1, 1, 256, LineKind::Line), RuntimeError);
+  EXPECT_THROW(DrawLine(0, 0, 1, 1, -1, LineKind::Line), RuntimeError);
+  EXPECT_THROW(DrawLine(0, 0, 40000, 1, 15, LineKind::Line), RuntimeError);
+  EXPECT_THROW(DrawLine(std::nan(""), 0, 1, 1, 15, LineKind::Line), RuntimeError);
+  EXPECT_THROW(DrawLine(0, 0, 1, -std::numeric_limits<double>::infinity(), 15, LineKind::Line),
+               RuntimeError);
   EXPECT_EQ(PixelsOf(0).size(), 320u * 200);
-  EXPECT_NO_THROW(DrawLine(0, 0, 1, 1, 255, 0));
+  EXPECT_NO_THROW(DrawLine(0, 0, 1, 1, 255, LineKind::Line));
 
   SetScreenMode(9);
-  EXPECT_THROW(DrawLine(0, 0, 1, 1, 16, 0), RuntimeError);
-  EXPECT_NO_THROW(DrawLine(0, 0, 1, 1, 15, 0));
+  EXPECT_THROW(DrawLine(0, 0, 1, 1, 16, LineKind::Line), RuntimeError);
+  EXPECT_NO_THROW(DrawLine(0, 0, 1, 1, 15, LineKind::Line));
 
   SetScreenMode(0);  // no graphics in the text mode
-  EXPECT_THROW(DrawLine(0, 0, 1, 1, 15, 0), RuntimeError);
+  EXPECT_THROW(DrawLine(0, 0, 1, 1, 15, LineKind::Line), RuntimeError);
 }
 
 TEST_F(DrawingTest, DrawingLeavesTheTextCellsAlone) {
   SetScreenMode(9);
   WriteText("Hello");
-  DrawLine(0, 0, 100, 20, 12, 2);
+  DrawLine(0, 0, 100, 20, 12, LineKind::FilledBox);
   EXPECT_EQ(TextAt(1, 1, 6), "Hello ");
   EXPECT_EQ(PixelsOf(12).size(), 101u * 21);
 }

@@ -8,8 +8,8 @@
 
 #include "platform/console.h"
 #include "platform/errors.h"
-#include "platform/fonts.h"
-#include "tests/platform/screen_fixture.h"
+#include "platform/internal/fonts.h"
+#include "tests/support/screen_fixture.h"
 
 namespace duvo::testing {
 namespace {

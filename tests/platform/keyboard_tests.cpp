@@ -5,9 +5,9 @@
 
 #include "platform/console.h"
 #include "platform/errors.h"
-#include "platform/keyboard.h"
-#include "platform/machine_state.h"
-#include "tests/platform/fake_host.h"
+#include "platform/internal/keyboard.h"
+#include "platform/internal/machine_state.h"
+#include "tests/support/fake_host.h"
 
 namespace duvo::testing {
 namespace {
@@ -95,8 +95,8 @@ TEST_F(KeyboardTest, FunctionKeyTypesItsSoftKeyText) {
 TEST_F(KeyboardTest, SoftKeysKeepFifteenCharactersAndRefuseOtherNumbers) {
   SetSoftKey(10, "abcdefghijklmnopqrstuvwxyz");
   SetSoftKey(30, "eleven");
-  EXPECT_EQ(SoftKeyTexts()[9], "abcdefghijklmno");
-  EXPECT_EQ(SoftKeyTexts()[10], "eleven");
+  EXPECT_EQ(Machine().soft_keys[9], "abcdefghijklmno");
+  EXPECT_EQ(Machine().soft_keys[10], "eleven");
   for (int key : {0, 11, 29, 32, -1}) {
     EXPECT_THROW(SetSoftKey(key, "x"), RuntimeError) << "key " << key;
   }

@@ -8,9 +8,9 @@
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/graphics.h"
-#include "platform/machine.h"
-#include "platform/machine_state.h"
-#include "tests/platform/fake_host.h"
+#include "platform/internal/machine.h"
+#include "platform/internal/machine_state.h"
+#include "tests/support/fake_host.h"
 
 namespace duvo::testing {
 namespace {
@@ -62,7 +62,7 @@ TEST(RunOnHost, EachRunStartsFromPowerOn) {
     random = RandomNumber();
   });
   EXPECT_EQ(key, "");
-  EXPECT_EQ(SoftKeyTexts()[0], "");
+  EXPECT_EQ(Machine().soft_keys[0], "");
   EXPECT_NEAR(second.clock, 0.001, 1e-12);  // only the poll's moment passed
   EXPECT_EQ(CurrentScreen().cell(1, 1).character, ' ');
 

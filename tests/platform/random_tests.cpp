@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/graphics.h"
-#include "tests/platform/fake_host.h"
+#include "tests/support/fake_host.h"
 
 namespace duvo::testing {
 namespace {

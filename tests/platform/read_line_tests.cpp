@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/input_parse.h"
-#include "platform/keyboard.h"
-#include "platform/machine_state.h"
-#include "tests/platform/fake_host.h"
+#include "platform/internal/input_parse.h"
+#include "platform/internal/keyboard.h"
+#include "platform/internal/machine_state.h"
+#include "tests/support/fake_host.h"
 
 namespace duvo::testing {
 namespace {
@@ -95,7 +95,7 @@ TEST_F(ReadLineTest, EditingKeysChangeTheLineAndItsEcho) {
   for (const Case& c : cases) {
     AttachHost(host);
     EXPECT_EQ(ReadTyped(c.presses), c.result) << c.name;
-    EXPECT_EQ(Row(1), "Name? " + c.shown) << c.name;
+    EXPECT_EQ(RowTrimmed(1), "Name? " + c.shown) << c.name;
     EXPECT_EQ(CurrentScreen().cursor_row, 2) << c.name;
     EXPECT_EQ(CurrentScreen().cursor_column, 1) << c.name;
   }
@@ -104,7 +104,7 @@ TEST_F(ReadLineTest, EditingKeysChangeTheLineAndItsEcho) {
 TEST_F(ReadLineTest, EchoIsInTheCurrentColoursWithACursorShownWhileEditing) {
   SetColors(14, 1);
   EXPECT_EQ(ReadTyped({Text("ab\r")}, "Q", false), "ab");
-  EXPECT_EQ(Row(1), "Qab");
+  EXPECT_EQ(RowTrimmed(1), "Qab");
   EXPECT_EQ(CurrentScreen().cell(1, 3).foreground, 14);
   EXPECT_EQ(CurrentScreen().cell(1, 3).background, 1);
   ASSERT_FALSE(host.cursor_shown_at_present.empty());
@@ -120,21 +120,21 @@ TEST_F(ReadLineTest, KeepsAtMost255Characters) {
 TEST_F(ReadLineTest, SoftKeyTypesIntoTheLineAndItsReturnEntersIt) {
   SetSoftKey(1, "Help\r");
   EXPECT_EQ(ReadTyped({Text("x\b"), Extended(kScanF1)}, "Duvo >", false), "Help");
-  EXPECT_EQ(Row(1), "Duvo >Help");
+  EXPECT_EQ(RowTrimmed(1), "Duvo >Help");
 }
 
 TEST_F(ReadLineTest, RefusedLineAsksAgainBelow) {
   EXPECT_EQ(ReadTyped({Text("a,b\r"), Text("\"a,b\"\r")}, ">", false), "a,b");
-  EXPECT_EQ(Row(1), ">a,b");
-  EXPECT_EQ(Row(2), "Redo from start");
-  EXPECT_EQ(Row(3), ">\"a,b\"");
+  EXPECT_EQ(RowTrimmed(1), ">a,b");
+  EXPECT_EQ(RowTrimmed(2), "Redo from start");
+  EXPECT_EQ(RowTrimmed(3), ">\"a,b\"");
 }
 
 TEST_F(ReadLineTest, LongLineWrapsAtTheLastColumn) {
   std::string typed(100, 'w');
   EXPECT_EQ(ReadTyped({Text(typed + "\r")}, "Name", false), typed);
-  EXPECT_EQ(Row(1), "Name" + std::string(76, 'w'));
-  EXPECT_EQ(Row(2), std::string(24, 'w'));
+  EXPECT_EQ(RowTrimmed(1), "Name" + std::string(76, 'w'));
+  EXPECT_EQ(RowTrimmed(2), std::string(24, 'w'));
   EXPECT_EQ(CurrentScreen().cursor_row, 3);
 }
 
@@ -182,17 +182,17 @@ TEST_F(ReadLineTest, ALineEndingInTheLastColumnIsFollowedByTheNextRow) {
     SCOPED_TRACE(c.name);
     AttachHost(host);
     ShowSoftKeyLine(true);
-    const std::string soft_keys = Row(25);
+    const std::string soft_keys = RowTrimmed(25);
     MoveCursor(c.row, 1);
     EXPECT_EQ(ReadTyped(c.presses, c.prompt, false), c.result);
     // On the last row only the newline scrolls, once.
     const int first = std::min(c.row, 24 - static_cast<int>(c.rows.size()) + 1);
     for (std::size_t i = 0; i < c.rows.size(); ++i) {
-      EXPECT_EQ(Row(first + static_cast<int>(i)), c.rows[i]) << "row " << first + i;
+      EXPECT_EQ(RowTrimmed(first + static_cast<int>(i)), c.rows[i]) << "row " << first + i;
     }
     EXPECT_EQ(CurrentScreen().cursor_row, first + static_cast<int>(c.rows.size()) - 1);
     EXPECT_EQ(CurrentScreen().cursor_column, 1);
-    EXPECT_EQ(Row(25), soft_keys);
+    EXPECT_EQ(RowTrimmed(25), soft_keys);
   }
 }
 
@@ -202,7 +202,7 @@ TEST_F(ReadLineTest, BackspaceAtThePendingPlaceReturnsToTheLastColumn) {
   MoveCursor(3, 1);
   // The fake host gives up at the next wait, the line still being edited.
   EXPECT_THROW(ReadLine(">", false), std::runtime_error);
-  EXPECT_EQ(Row(3), ">" + std::string(78, 'w'));
+  EXPECT_EQ(RowTrimmed(3), ">" + std::string(78, 'w'));
   EXPECT_EQ(CurrentScreen().cursor_row, 3);
   EXPECT_EQ(CurrentScreen().cursor_column, 80);
 }
@@ -213,8 +213,8 @@ TEST_F(ReadLineTest, LineOnTheLastRowScrollsAndStaysEditable) {
   std::string typed(100, 'w');
   // Back to the start of the line, which has scrolled up a row, and insert.
   EXPECT_EQ(ReadTyped({Text(typed), Extended(kScanHome), Text("X\r")}, "Name", false), "X" + typed);
-  EXPECT_EQ(Row(last - 2), "NameX" + std::string(75, 'w'));
-  EXPECT_EQ(Row(last - 1), std::string(25, 'w'));
+  EXPECT_EQ(RowTrimmed(last - 2), "NameX" + std::string(75, 'w'));
+  EXPECT_EQ(RowTrimmed(last - 1), std::string(25, 'w'));
   EXPECT_EQ(CurrentScreen().cursor_row, last);
 }
 

@@ -7,7 +7,7 @@
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/graphics.h"
-#include "tests/platform/screen_fixture.h"
+#include "tests/support/screen_fixture.h"
 
 namespace duvo::testing {
 namespace {
@@ -54,7 +54,7 @@ TEST_P(ModeSwitch, SetsGeometryClearsAndLoadsThePalette) {
   WriteText("leftover");
   SetDacColor(3, 1, 2, 3);
   SetDacColor(200, 1, 2, 3);
-  DrawLine(0, 0, 100, 100, 14, 0);
+  DrawLine(0, 0, 100, 100, 14, LineKind::Line);
 
   SetScreenMode(c.mode);
   const Screen& s = screen();
@@ -93,7 +93,7 @@ TEST_F(ScreenTest, TheModeInForceChangesNothing) {
   SetScreenMode(9);
   SetColors(12, 1);
   WriteText("kept", End::None);
-  DrawLine(0, 100, 639, 100, 10, 0);
+  DrawLine(0, 100, 639, 100, 10, LineKind::Line);
   const Screen before = screen();
 
   SetScreenMode(9);
@@ -301,8 +301,8 @@ TEST_F(ScreenTest, ClearScreenRedrawsTheSoftKeyLineInItsOwnColours) {
   SetSoftKey(1, "Help\r");
   SetScreenMode(9);
   ShowSoftKeyLine(true);
-  DrawLine(0, 340, 639, 340, 12, 0);  // across the soft-key row
-  SetColors(0, 0);                    // as the command prompt writes
+  DrawLine(0, 340, 639, 340, 12, LineKind::Line);  // across the soft-key row
+  SetColors(0, 0);                                 // as the command prompt writes
   ClearScreen();
   EXPECT_EQ(TextAt(25, 1, 8), "1Help\x1B  ");
   EXPECT_TRUE(CellShows(25, 2, 'H', 15, 0));
@@ -314,7 +314,7 @@ TEST_F(ScreenTest, EveryChangeMovesTheGeneration) {
   const std::array<std::function<void()>, 10> changes = {
       [] { WriteText("a", End::None); }, [] { WriteNumber(1); },
       [] { MoveCursor(3, 3); },          [] { ClearScreen(); },
-      [] { ShowSoftKeyLine(true); },     [] { DrawLine(0, 0, 5, 5, 3, 2); },
+      [] { ShowSoftKeyLine(true); },     [] { DrawLine(0, 0, 5, 5, 3, LineKind::FilledBox); },
       [] { SetDacColor(9, 1, 1, 1); },   [] { StorePixel(1, 1, 9); },
       [] { SetScreenMode(9); },          [] { SetColors(15, 2); },
   };

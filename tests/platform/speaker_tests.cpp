@@ -8,7 +8,7 @@
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/graphics.h"
-#include "tests/platform/fake_host.h"
+#include "tests/support/fake_host.h"
 
 namespace duvo::testing {
 namespace {

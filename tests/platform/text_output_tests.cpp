@@ -9,7 +9,7 @@
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/graphics.h"
-#include "tests/platform/screen_fixture.h"
+#include "tests/support/screen_fixture.h"
 
 namespace duvo::testing {
 namespace {
@@ -233,7 +233,7 @@ TEST_F(ScreenTest, TheCursorStaysInTheWindow) {
 
 TEST_F(ScreenTest, TextCellsAreOpaqueOverALine) {
   SetScreenMode(9);
-  DrawLine(0, 7, 639, 7, 10, 0);  // through the middle of row 1
+  DrawLine(0, 7, 639, 7, 10, LineKind::Line);  // through the middle of row 1
   MoveCursor(1, 1);
   SetColors(12);
   WriteText("A ", End::None);
@@ -273,7 +273,7 @@ TEST_F(ScreenTest, ClearScreenInTextModeBlanksTheWindowInTheBackground) {
 TEST_F(ScreenTest, ClearScreenInGraphicsModesBlanksEverything) {
   SetScreenMode(12);
   WriteText("gone");
-  DrawLine(0, 0, 639, 479, 9, 2);
+  DrawLine(0, 0, 639, 479, 9, LineKind::FilledBox);
   MoveCursor(29, 80);
   ClearScreen();
   EXPECT_EQ(CountPixels(0), 640 * 480);

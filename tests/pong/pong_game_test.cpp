@@ -14,8 +14,8 @@
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/hosts/hosts.h"
-#include "platform/machine.h"
-#include "platform/screen.h"
+#include "platform/internal/machine.h"
+#include "platform/internal/screen.h"
 #include "pong/pong_frame.h"
 #include "pong/pong_rules.h"
 #include "tests/support/headless_run.h"
@@ -27,7 +27,7 @@ namespace {
 
 constexpr double kTick = 1 / kTicksPerSecond;
 
-using testing::RowText;
+using testing::ScreenRowTrimmed;
 
 bool IsWhite(const Screen& screen, int x, int y) {
   return screen.pixel(x, y) == 15;
@@ -178,17 +178,17 @@ void Record(GameRecord& game, const Screen& screen, double now) {
     return;
   }
   game.in_rally = false;
-  const std::string first_row = RowText(screen, 1);
+  const std::string first_row = ScreenRowTrimmed(screen, 1);
   if (first_row == "Scores:") {
     std::vector<std::string> rows;
-    for (int row = 1; row <= 6; ++row) rows.push_back(RowText(screen, row));
+    for (int row = 1; row <= 6; ++row) rows.push_back(ScreenRowTrimmed(screen, row));
     if (game.score_screens.empty() || game.score_screens.back() != rows) {
       game.score_screens.push_back(rows);
     }
-  } else if (RowText(screen, 8).find("Pong") != std::string::npos) {
-    game.titles.emplace_back(now, RowText(screen, 8));
+  } else if (ScreenRowTrimmed(screen, 8).find("Pong") != std::string::npos) {
+    game.titles.emplace_back(now, ScreenRowTrimmed(screen, 8));
   } else if (!first_row.empty() && game.end_seconds < 0) {
-    game.end_screen = {first_row, RowText(screen, 2)};
+    game.end_screen = {first_row, ScreenRowTrimmed(screen, 2)};
     game.end_seconds = now;
   }
 }
@@ -247,7 +247,7 @@ TEST(PongGameRun, AWholeGameWithoutKeysEndsOnItsEndScreenAndReturns) {
 
   // Back in mode 9, blank but for the soft-key line.
   EXPECT_EQ(last.mode, 9);
-  EXPECT_EQ(RowText(last, 1), "");
+  EXPECT_EQ(ScreenRowTrimmed(last, 1), "");
   EXPECT_EQ(last.cell(25, 1).character, '1');
 }
 

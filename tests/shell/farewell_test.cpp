@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/screen.h"
+#include "platform/internal/screen.h"
 #include "shell/shell_data.h"
 #include "tests/shell/shell_session.h"
 

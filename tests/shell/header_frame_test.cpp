@@ -8,9 +8,10 @@
 #include <utility>
 
 #include "platform/console.h"
-#include "platform/screen.h"
+#include "platform/internal/screen.h"
 #include "shell/shell_data.h"
 #include "tests/shell/shell_session.h"
+#include "tests/support/screen_text.h"
 
 namespace duvo::testing {
 namespace {
@@ -45,14 +46,6 @@ Screen DrawnFor(const std::string& name, int times) {
     EndProgram(0);
   });
   return drawn;
-}
-
-std::string TextOfRow(const Screen& screen, int row) {
-  std::string text;
-  for (int column = 1; column <= screen.columns; ++column) {
-    text += static_cast<char>(screen.cell(row, column).character);
-  }
-  return text;
 }
 
 TEST(HeaderFrame, NineLinesLieAtTheirPixelsOnTopOfTheText) {
@@ -96,11 +89,11 @@ TEST(HeaderFrame, LettersEditionLineAndUserNameInTheirColours) {
     EXPECT_EQ(screen.cell(cell.row, cell.column).foreground, cell.colour)
         << cell.row << "," << cell.column;
   }
-  EXPECT_EQ(TextOfRow(screen, 2), Row(" u  Username: Tester"));
-  EXPECT_EQ(TextOfRow(screen, 5),
+  EXPECT_EQ(ScreenRowText(screen, 2), Row(" u  Username: Tester"));
+  EXPECT_EQ(ScreenRowText(screen, 5),
             Row(" "
                 "    D          u          v          o          -          Birthday Edition - "));
-  EXPECT_NE(TextOfRow(screen, 25), Row("")) << "the soft-key line is shown";
+  EXPECT_NE(ScreenRowText(screen, 25), Row("")) << "the soft-key line is shown";
   EXPECT_EQ(screen.cursor_row, 3);
   EXPECT_EQ(screen.cursor_column, 1);
 }

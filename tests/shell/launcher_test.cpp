@@ -1,13 +1,23 @@
+#include "shell/launcher.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/screen.h"
+#include "platform/console.h"
+#include "platform/errors.h"
+#include "platform/internal/screen.h"
 #include "tests/shell/shell_session.h"
+#include "tests/support/argument_recorder.h"
+#include "tests/support/fake_host.h"
+#include "tests/support/file_contents.h"
+#include "tests/support/scoped_setting.h"
+#include "tests/support/screen_text.h"
+#include "tests/support/temporary_folder.h"
 
 namespace duvo::testing {
 namespace {
@@ -26,9 +36,8 @@ class LauncherTest : public ::testing::Test {
            "done; } > '"
         << (folder_ / "arguments.txt").string() << "'\n";
     fs::permissions(recorder, fs::perms::owner_all);
-    setenv("DUVO_EMULATOR", recorder.c_str(), 1);
+    emulator_.emplace("DUVO_EMULATOR", recorder.string());
   }
-  void TearDown() override { unsetenv("DUVO_EMULATOR"); }
 
   // F12, Shift to go on, the name (blanks as keys), Enter, the screen, Shift to play.
   HeadlessRun Launch(const std::string& name_keys) {
@@ -46,6 +55,7 @@ class LauncherTest : public ::testing::Test {
   }
 
   fs::path folder_;
+  std::optional<ScopedSetting> emulator_;
 };
 
 struct RomNameCase {
@@ -132,18 +142,48 @@ TEST_F(LauncherTest, NameOf115CharactersEndsThroughTheErrorExit) {
   EXPECT_FALSE(fs::exists(folder_ / "arguments.txt")) << "nothing was run";
   const auto& screen = CurrentScreen();
   std::vector<std::string> rows;
-  for (int row = 1; row <= screen.rows; ++row) {
-    std::string text;
-    for (int column = 1; column <= screen.columns; ++column) {
-      text += static_cast<char>(screen.cell(row, column).character);
-    }
-    rows.push_back(text);
-  }
+  for (int row = 1; row <= screen.rows; ++row) rows.push_back(ScreenRowText(screen, row));
   const int error_row = FindRow(rows, "An error has occured...");
   ASSERT_NE(error_row, 0);
   EXPECT_EQ(RowOf(rows, error_row), Row("An error has occured..."));
   EXPECT_EQ(RowOf(rows, error_row + 1), Row("Please Try restarting Duvo."));
   EXPECT_EQ(screen.cell(error_row, 1).foreground, 15) << "in the launcher's white";
+}
+
+using EmulatorCommandTest = ArgumentRecorderTest;
+
+TEST_F(EmulatorCommandTest, SettingGroupsQuotedWords) {
+  std::string recorder = WriteRecorder("my emu/recorder").string();
+  ScopedSetting emulator("DUVO_EMULATOR", "\"" + recorder + "\"  -a \"b c\"");
+  RunProgram(EmulatorCommand("game.rom"));
+  EXPECT_EQ(FileContents(record()), "-a\nb c\ngame.rom\n");
+}
+
+TEST_F(EmulatorCommandTest, DefaultEmulatorIsTheOneInTheCurrentFolder) {
+  ScopedSetting emulator("DUVO_EMULATOR", std::nullopt);
+  WriteRecorder("BRMSX.EXE");
+  RunProgram(EmulatorCommand("game.rom"));
+  EXPECT_EQ(FileContents(record()), "game.rom\n");
+
+  RunProgram(EmulatorCommand(""));  // an empty name is no argument
+  EXPECT_EQ(FileContents(record()), "");
+}
+
+TEST_F(EmulatorCommandTest, EmulatorThatCannotStartSaysSoUntilAKeyAndReturns) {
+  ScopedSetting emulator("DUVO_EMULATOR", (folder.path() / "absent").string());
+  host.keyAt(host.now() + 1, 'x');
+  EXPECT_NO_THROW(RunProgram(EmulatorCommand("game.rom")));
+  EXPECT_EQ(RowTrimmed(1), "Bad command or file name");
+  EXPECT_EQ(PollKey(), "x");
+}
+
+TEST_F(EmulatorCommandTest, CommandLineHoldsAtMost124Characters) {
+  ScopedSetting emulator("DUVO_EMULATOR", WriteRecorder("recorder").string());
+  RunProgram(EmulatorCommand(std::string(114, 'n')));
+  EXPECT_EQ(FileContents(record()), std::string(114, 'n') + "\n");
+  std::filesystem::remove(record());
+  EXPECT_THROW(RunProgram(EmulatorCommand(std::string(115, 'n'))), RuntimeError);
+  EXPECT_FALSE(std::filesystem::exists(record()));
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/console.h"
-#include "platform/screen.h"
+#include "platform/internal/screen.h"
 #include "shell/prompt_loop.h"
 #include "shell/splash_file.h"
 #include "tests/shell/shell_session.h"

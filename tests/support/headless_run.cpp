@@ -5,41 +5,13 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <mutex>
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/machine.h"
+#include "platform/internal/machine.h"
 
 namespace duvo::testing {
 namespace {
-
-// The folders made by this test binary, removed when it ends.
-class TemporaryFolders {
- public:
-  ~TemporaryFolders() {
-    for (const auto& folder : folders_) {
-      std::error_code ignored;
-      std::filesystem::remove_all(folder, ignored);
-    }
-  }
-  std::filesystem::path make() {
-    std::string name = (std::filesystem::temp_directory_path() / "duvo-test-XXXXXX").string();
-    if (mkdtemp(name.data()) == nullptr) throw std::runtime_error("cannot make " + name);
-    std::lock_guard lock(mutex_);
-    folders_.emplace_back(name);
-    return folders_.back();
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<std::filesystem::path> folders_;
-};
-
-TemporaryFolders& Folders() {
-  static TemporaryFolders folders;
-  return folders;
-}
 
 // Back to the folder the test was in, however the run ends.
 class CurrentFolderGuard {
@@ -77,18 +49,21 @@ std::vector<std::string> HeadlessRun::rows(const std::string& name) const {
   return lines;
 }
 
-std::filesystem::path MakeTemporaryFolder() {
-  return Folders().make();
-}
-
 HeadlessRun RunHeadless(const std::string& script, const std::function<void()>& program,
                         std::filesystem::path folder, HeadlessOptions options) {
+  return RunHeadlessWrapped(script, program, {}, std::move(folder), std::move(options));
+}
+
+HeadlessRun RunHeadlessWrapped(const std::string& script, const std::function<void()>& program,
+                               const HostWrapper& wrap, std::filesystem::path folder,
+                               HeadlessOptions options) {
   if (folder.empty()) folder = MakeTemporaryFolder();
   std::filesystem::create_directories(folder);
   folder = std::filesystem::absolute(folder);
   if (!options.start_time) options.start_time = LocalTime{1999, 9, 29, 12, 0, 0, 0};
   const CurrentFolderGuard in_folder(folder);
-  auto host = MakeHeadlessHost(script, options);
+  std::unique_ptr<Host> host = MakeHeadlessHost(script, options);
+  if (wrap) host = wrap(std::move(host));
   const int status = RunOnHost(*host, program);
   return {status, folder};
 }

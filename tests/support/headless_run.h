@@ -4,10 +4,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/hosts/hosts.h"
+#include "tests/support/temporary_folder.h"
 
 namespace duvo::testing {
 
@@ -19,14 +21,17 @@ struct HeadlessRun {
   std::vector<std::string> rows(const std::string& name) const;  // a text dump's lines
 };
 
-// A fresh, empty temporary folder, removed when the test binary ends.
-std::filesystem::path MakeTemporaryFolder();
-
 // Runs program with this script, with folder as the current folder (a fresh
 // temporary folder when empty). The previous current folder is restored
 // afterwards. The wall clock starts at 1999-09-29 12:00:00 unless the options
 // say otherwise.
 HeadlessRun RunHeadless(const std::string& script, const std::function<void()>& program,
                         std::filesystem::path folder = {}, HeadlessOptions options = {});
+
+// RunHeadless on the host that wrap makes around the headless one.
+using HostWrapper = std::function<std::unique_ptr<Host>(std::unique_ptr<Host>)>;
+HeadlessRun RunHeadlessWrapped(const std::string& script, const std::function<void()>& program,
+                               const HostWrapper& wrap, std::filesystem::path folder = {},
+                               HeadlessOptions options = {});
 
 }  // namespace duvo::testing

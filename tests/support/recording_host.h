@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/host.h"
-#include "platform/machine.h"
-#include "platform/screen.h"
+#include "platform/internal/machine.h"
+#include "platform/internal/screen.h"
 #include "tests/support/headless_run.h"
 
 namespace duvo::testing {
@@ -61,21 +61,12 @@ class RecordingHost : public Host {
 inline HeadlessRun RunRecorded(const std::string& script, const std::function<void()>& program,
                                Recorders recorders, std::filesystem::path folder = {},
                                HeadlessOptions options = {}) {
-  if (folder.empty()) folder = MakeTemporaryFolder();
-  folder = std::filesystem::absolute(folder);
-  if (!options.start_time) options.start_time = LocalTime{1999, 9, 29, 12, 0, 0, 0};
-  const auto previous = std::filesystem::current_path();
-  std::filesystem::current_path(folder);
-  int status = 0;
-  try {
-    RecordingHost host(MakeHeadlessHost(script, options), std::move(recorders));
-    status = RunOnHost(host, program);
-  } catch (...) {
-    std::filesystem::current_path(previous);
-    throw;
-  }
-  std::filesystem::current_path(previous);
-  return {status, folder};
+  return RunHeadlessWrapped(
+      script, program,
+      [&](std::unique_ptr<Host> inner) -> std::unique_ptr<Host> {
+        return std::make_unique<RecordingHost>(std::move(inner), std::move(recorders));
+      },
+      std::move(folder), std::move(options));
 }
 
 }  // namespace duvo::testing

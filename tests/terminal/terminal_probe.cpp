@@ -19,8 +19,8 @@
 #include "platform/graphics.h"
 #include "platform/host.h"
 #include "platform/hosts/hosts.h"
-#include "platform/machine.h"
-#include "platform/screen.h"
+#include "platform/internal/machine.h"
+#include "platform/internal/screen.h"
 
 namespace {
 
@@ -56,8 +56,8 @@ void ShowText(const std::vector<std::string>& arguments) {
 
 void ShowLines() {
   duvo::SetScreenMode(9);
-  duvo::DrawLine(0, 100, 639, 100, 15, 0);
-  duvo::DrawLine(320, 150, 320, 349, 14, 0);
+  duvo::DrawLine(0, 100, 639, 100, 15, duvo::LineKind::Line);
+  duvo::DrawLine(320, 150, 320, 349, 14, duvo::LineKind::Line);
   duvo::MoveCursor(2, 2);
   duvo::WriteText("TEXT", duvo::End::None);
   duvo::WaitSeconds(0);
@@ -65,19 +65,19 @@ void ShowLines() {
 
 void MoveBall(int count) {
   duvo::SetScreenMode(13);
-  duvo::DrawLine(0, 0, 319, 199, 15, 1);
+  duvo::DrawLine(0, 0, 319, 199, 15, duvo::LineKind::BoxOutline);
   duvo::MoveCursor(1, 2);
   duvo::WriteText("set", duvo::End::None);
   duvo::WaitSeconds(0);
   duvo::PollKey();
   int x = 20, y = 20, step_x = 10, step_y = 10;
   for (int frame = 0; frame < count; ++frame) {
-    duvo::DrawLine(x, y, x + 10, y + 10, 0, 2);
+    duvo::DrawLine(x, y, x + 10, y + 10, 0, duvo::LineKind::FilledBox);
     if (x + step_x < 10 || x + step_x > 300) step_x = -step_x;
     if (y + step_y < 10 || y + step_y > 180) step_y = -step_y;
     x += step_x;
     y += step_y;
-    duvo::DrawLine(x, y, x + 10, y + 10, 15, 2);
+    duvo::DrawLine(x, y, x + 10, y + 10, 15, duvo::LineKind::FilledBox);
     duvo::WaitSeconds(0.02);
   }
   duvo::MoveCursor(1, 2);

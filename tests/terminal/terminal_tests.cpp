@@ -21,11 +21,13 @@
 #include <vector>
 
 #include "platform/hosts/key_names.h"
+#include "tests/support/file_contents.h"
 #include "tests/support/headless_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using duvo::testing::FileContents;
 using duvo::testing::MakeTemporaryFolder;
 
 std::string Quote(const std::string& text) {
@@ -50,11 +52,6 @@ std::vector<std::string> Lines(const std::string& text) {
   std::istringstream stream(text);
   for (std::string line; std::getline(stream, line);) lines.push_back(line);
   return lines;
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 std::string TrimRight(std::string text) {
@@ -219,7 +216,7 @@ class Pane {
   bool waitForEnd(double seconds = 30) const {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < end) {
-      if (fs::exists(folder_ / "modes-after") && !ReadFile(folder_ / "modes-after").empty()) {
+      if (fs::exists(folder_ / "modes-after") && !FileContents(folder_ / "modes-after").empty()) {
         return true;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -227,7 +224,9 @@ class Pane {
     return false;
   }
 
-  std::string file(const std::string& name) const { return TrimRight(ReadFile(folder_ / name)); }
+  std::string file(const std::string& name) const {
+    return TrimRight(FileContents(folder_ / name));
+  }
 
  private:
   fs::path folder_;
@@ -372,7 +371,7 @@ TEST_F(TerminalTest, AFrameSendsOnlyWhatChanged) {
   pane->keys("Enter");
   ASSERT_TRUE(pane->waitForText("e n d"));
   pane->tmux("pipe-pane -t pane");
-  const std::size_t bytes = ReadFile(log).size();
+  const std::size_t bytes = FileContents(log).size();
   // A whole screen is some 10 kB; the ball and its trail are a few cells.
   EXPECT_GT(bytes, static_cast<std::size_t>(kFrames * 20));
   EXPECT_LT(bytes, static_cast<std::size_t>(kFrames * 600)) << bytes / kFrames << " bytes a frame";
@@ -404,7 +403,7 @@ TEST_F(TerminalTest, TheBellGoesToTheSoundCardOrElseToTheTerminal) {
     // The bell rings when its tone starts, right after the key; its tone
     // lasts a quarter of a second.
     const bool rung = pane->waitFor(
-        [&](const auto&) { return ReadFile(log).find('\a') != std::string::npos; }, 1);
+        [&](const auto&) { return FileContents(log).find('\a') != std::string::npos; }, 1);
     pane->tmux("pipe-pane -t pane");
     EXPECT_EQ(rung, c.terminal_bell);
     pane->keys("Enter");
@@ -412,7 +411,7 @@ TEST_F(TerminalTest, TheBellGoesToTheSoundCardOrElseToTheTerminal) {
     EXPECT_EQ(pane->file("status"), "0");
   }
   // The sound card played the bell's square wave.
-  const std::string samples = ReadFile(audio);
+  const std::string samples = FileContents(audio);
   ASSERT_GT(samples.size(), 2u);
   std::set<std::int16_t> levels;
   for (std::size_t i = 0; i + 1 < samples.size(); i += 2) {
@@ -505,8 +504,8 @@ TEST(TerminalHostChoice, NoDisplayAndNoTerminalSaysSoInOneLine) {
                                 Quote(DUVO_PROGRAM) + " " + option +
                                 " < /dev/null > out.txt 2> err.txt; echo $?";
     EXPECT_EQ(TrimRight(Output(command)), "2") << option;
-    EXPECT_EQ(Lines(ReadFile(folder / "err.txt")).size(), 1u) << option;
-    EXPECT_EQ(ReadFile(folder / "out.txt"), "") << option;
+    EXPECT_EQ(Lines(FileContents(folder / "err.txt")).size(), 1u) << option;
+    EXPECT_EQ(FileContents(folder / "out.txt"), "") << option;
   }
 }
 
@@ -522,7 +521,7 @@ class DuvoInTerminalTest : public TerminalTest {
     const std::string command = "cd " + Quote(folder.string()) + " && " + Quote(DUVO_PROGRAM) +
                                 " --headless --script script.txt >/dev/null 2>&1";
     (void)std::system(command.c_str());
-    return Lines(ReadFile(folder / "dump.txt"));
+    return Lines(FileContents(folder / "dump.txt"));
   }
 
   // Every cell that holds a character in the dump shows it in the pane;

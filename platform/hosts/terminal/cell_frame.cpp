@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/fonts.h"
 #include "platform/hosts/rgb_frame.h"
+#include "platform/internal/fonts.h"
 
 namespace duvo {
 namespace {

@@ -1,6 +1,6 @@
 #include "platform/hosts/terminal/frame_output.h"
 
-#include "platform/utf8.h"
+#include "platform/internal/utf8.h"
 
 namespace duvo {
 namespace {

@@ -29,7 +29,7 @@
 #include "platform/hosts/terminal/frame_output.h"
 #include "platform/hosts/terminal/symbol_renderer.h"
 #include "platform/hosts/terminal/terminal_modes.h"
-#include "platform/write_all.h"
+#include "platform/internal/write_all.h"
 
 // Last, and without the macros that would shadow ordinary names.
 #define NCURSES_NOMACROS

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/write_all.h"
+#include "platform/internal/write_all.h"
 
 #define NCURSES_NOMACROS
 #include <curses.h>

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/hosts/text_cursor.h"
-#include "platform/screen.h"
+#include "platform/internal/screen.h"
 
 namespace duvo {
 

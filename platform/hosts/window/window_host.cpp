@@ -17,9 +17,12 @@
 #include "platform/hosts/rgb_frame.h"
 #include "platform/hosts/sound_card.h"
 #include "platform/hosts/speaker_output.h"
+#include "platform/hosts/speaker_record.h"
+#include "platform/hosts/square_wave.h"
+#include "platform/hosts/wav_writer.h"
 #include "platform/hosts/window/blinking_cursor.h"
 #include "platform/hosts/window/sdl_keys.h"
-#include "platform/screen.h"
+#include "platform/internal/screen.h"
 
 namespace duvo {
 namespace {

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "platform/host.h"
-#include "platform/keyboard.h"
-#include "platform/machine.h"
-#include "platform/screen.h"
+#include "platform/internal/keyboard.h"
+#include "platform/internal/machine.h"
+#include "platform/internal/screen.h"
 #include "tests/support/screen_text.h"
 
 namespace duvo::testing {
@@ -108,8 +108,7 @@ class MachineTest : public ::testing::Test {
  protected:
   void SetUp() override { AttachHost(host); }
 
-  // A text row as it reads on the screen, trailing blanks dropped.
-  static std::string Row(int row) { return RowText(CurrentScreen(), row); }
+  static std::string RowTrimmed(int row) { return ScreenRowTrimmed(CurrentScreen(), row); }
 
   FakeHost host;
 };

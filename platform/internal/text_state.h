@@ -1,11 +1,10 @@
 // What the screen services share beyond the Screen itself: the colours that
-// text is written in and the soft-key line. Private to screen.cpp,
-// text_output.cpp and drawing.cpp.
+// text is written in, the soft-key line, and the drawing of text cells.
+// Private to screen.cpp and text_output.cpp (the state lives in the
+// machine's state).
 #pragma once
 
-#include <array>
-
-#include "platform/screen.h"
+#include "platform/internal/screen.h"
 
 namespace duvo {
 
@@ -15,16 +14,11 @@ struct TextState {
   bool soft_key_line_shown = false;
 };
 
-// screen.cpp
-TextState& CurrentTextState();
-// The 16 attribute colours as a mode switch loads them.
-const std::array<DacColor, 16>& StandardAttributeColors();
-
 // text_output.cpp
 // Draws one cell's glyph into the frame buffer: the glyph's pixels in the
 // cell's foreground, the rest in its background (0 in graphics modes).
 void DrawCell(Screen& screen, int row, int column);
-// Writes the soft-key line on the last row (when shown).
+// Writes the soft-key line on the last row (callers check that it is shown).
 void DrawSoftKeyLine(Screen& screen);
 
 }  // namespace duvo

@@ -5,29 +5,20 @@
 
 #include <string>
 
-#include "platform/fonts.h"
-#include "platform/machine_state.h"
-#include "platform/screen.h"
+#include "platform/internal/fonts.h"
+#include "platform/internal/machine_state.h"
+#include "platform/internal/screen.h"
+#include "tests/support/screen_text.h"
 
 namespace duvo::testing {
 
 class ScreenTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetKeyboard();
-    ResetScreen();
-  }
+  void SetUp() override { ResetMachine(nullptr); }
 
   static const Screen& screen() { return CurrentScreen(); }
 
-  // The characters of a row as they are stored (code page 437).
-  static std::string RowText(int row) {
-    std::string text;
-    for (int column = 1; column <= screen().columns; ++column) {
-      text += static_cast<char>(screen().cell(row, column).character);
-    }
-    return text;
-  }
+  static std::string RowText(int row) { return ScreenRowText(screen(), row); }
 
   // The characters from column on, count of them.
   static std::string TextAt(int row, int column, int count) {

@@ -5,7 +5,5 @@ namespace duvo {
 
 // Presents the screen if it changed since it was last presented.
 void PresentIfChanged();
-// Forgets what was presented, so that the next wait presents the screen.
-void ResetWaiting();
 
 }  // namespace duvo

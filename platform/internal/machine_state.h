@@ -1,0 +1,71 @@
+// The machine's state: everything the services keep between calls, in one
+// place with one reset. Shared among the services; not for the program
+// above them.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/internal/keyboard.h"
+#include "platform/internal/screen.h"
+#include "platform/internal/text_state.h"
+
+namespace duvo {
+
+struct KeyboardState {
+  std::deque<Keystroke> buffer;  // at most kKeyBufferSize
+  std::uint64_t presses = 0;     // every key press, modifiers included
+  std::string expansion;         // what a soft key still has to type
+  std::size_t expansion_next = 0;
+};
+
+struct SpeakerState {
+  std::vector<Tone> queue;  // tones not yet ended, in order
+  double last_end_seconds = -std::numeric_limits<double>::infinity();
+};
+
+// The random generator's state before any seed.
+inline constexpr std::uint32_t kRandomPowerOnState = 0x050000;
+
+struct MachineState {
+  Host* host = nullptr;
+  Screen screen;
+  TextState text;
+  KeyboardState keyboard;
+  std::array<std::string, 12> soft_keys;  // F1..F12, each at most 15 characters
+  SpeakerState speaker;
+  std::uint32_t random_state = kRandomPowerOnState;
+  std::optional<std::uint64_t> presented_generation;  // the screen the host was shown last
+};
+
+// machine.cpp. The state, at power-on until the first reset.
+MachineState& Machine();
+// Power-on (mode 0, standard palette, colours 7 on 0, cursor 1,1, empty key
+// buffer, soft keys blank, no tones, the random generator unseeded, nothing
+// presented) on host, or on none for tests of the services alone. The
+// screen's generation goes on counting, so that a host never takes the new
+// screen for one it has shown.
+void ResetMachine(Host* host);
+
+// screen.cpp: the screen and text state of mode 0 at power-on.
+void PowerOnScreen(Screen& screen, TextState& text);
+
+// Screen (screen.cpp and the text and drawing services).
+Screen& MutableScreen();  // callers that change it call ScreenChanged()
+void ScreenChanged();     // bumps the generation
+int TextWindowRows();     // rows of the scrolling window: all rows but the soft-key row
+bool SoftKeyLineShown();
+
+// Waiting (waiting.cpp): presents the screen when it changed, then takes
+// input events until the deadline (host clock), putting keys into the
+// buffer. Returns when an event arrived (true) or the deadline passed.
+bool WaitForEvent(double deadline_seconds);
+
+}  // namespace duvo
