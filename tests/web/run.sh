@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the web page (preset "web") and drives it in Debian's headless
 # chromium: the page test, then the idle page's processor time as a figure.
-# Needs the packages emscripten, chromium and nodejs (tools/install-deps.sh --web).
+# Needs the packages emscripten, chromium and nodejs (tools/install-deps.sh --test).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$top"
