@@ -16,7 +16,7 @@ build=(
   build-essential cmake pkg-config python3 console-setup-linux
   libsdl2-dev libpng-dev libncurses-dev libchafa-dev zlib1g-dev libgif-dev
 )
-web=(emscripten)
+web=(emscripten ninja-build)
 tests=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libxtst-dev tmux
