@@ -229,10 +229,11 @@ class PixelCursor {
       }
     }
     x_ = layout_.left;
-    // An interlaced image taller than the screen runs past the bottom in
-    // every pass; only the last pass ends the decoding there, so that the
-    // rows of the later passes still reach the screen.
-    done_ = y_ >= kScreenHeight && (!layout_.interlaced || pass_ >= 3);
+    // A row past the screen's bottom ends the decoding, in whatever pass it
+    // is reached. An interlaced image taller than the screen, though, runs
+    // past the bottom in every pass: only its last pass ends it there, so
+    // that the rows of the later passes still reach the screen.
+    done_ = y_ >= kScreenHeight && (pass_ >= 3 || !taller_than_screen_);
     takeRow();
   }
 
@@ -244,6 +245,8 @@ class PixelCursor {
   }
 
   const ImageLayout layout_;  // a copy, which the pixel stores cannot alias
+  const bool taller_than_screen_ =
+      layout_.interlaced && layout_.bottom_end - layout_.top > kScreenHeight;
   Store& store_;
   std::int16_t x_, y_;
   int pass_ = 0;

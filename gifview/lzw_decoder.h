@@ -23,7 +23,8 @@ using PixelStore = void (*)(int x, int y, int colour);
 
 // Decodes the code stream that starts at source's first sub-block length
 // byte. Returns at the end code, at a code above the next free code, or once
-// a row past the screen's bottom was reached; reads nothing after that code.
+// a row past the screen's bottom was reached (by an interlaced image taller
+// than the screen, in its last pass); reads nothing after that code.
 // Malformed data (a sub-block of length 0 inside the stream, a table index
 // out of range, a position past 32767) raises RuntimeError.
 void DecodeImage(GifSource& source, const ImageLayout& layout, PixelStore store);
