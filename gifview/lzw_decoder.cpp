@@ -296,14 +296,15 @@ struct CodeSpace {
 // reach of the pixel stores; gif_bench shows when that no longer holds.
 
 // Writes the string of code into run, which holds its length pixels within
-// one row on the screen, last pixel first along the prefix chain, and moves
-// the cursor past it. A code that the table does not define yet is the last
-// string followed by that string's first pixel. Only for a sound table:
-// there the lengths hold and every chain ends at a root in length - 1 steps.
+// one row on the screen, last pixel first along the prefix chain, moves the
+// cursor past it and returns its first pixel. A code that the table does
+// not define yet is the last string followed by that string's first pixel.
+// Only for a sound table: there the lengths hold and every chain ends at a
+// root in length - 1 steps.
 template <typename Store>
-inline CodeString WriteStringBackToFront(PixelCursor<Store>& cursor, std::uint8_t* run,
-                                         const EntryTable& entries, int first_free_code, int code,
-                                         bool undefined, const CodeString& last, int length) {
+inline int WriteStringBackToFront(PixelCursor<Store>& cursor, std::uint8_t* run,
+                                  const EntryTable& entries, int first_free_code, int code,
+                                  bool undefined, const CodeString& last, int length) {
   std::uint8_t* pixel = run + length - 1;
   int current = code;
   if (undefined) {
@@ -318,27 +319,28 @@ inline CodeString WriteStringBackToFront(PixelCursor<Store>& cursor, std::uint8_
   }
   *pixel = static_cast<std::uint8_t>(current);
   cursor.skip(length);
-  return {code, length, current};
+  return current;
 }
 
-// Moves the cursor past the string of code, which lies off the screen within
-// one row; its first pixel comes from the table. Only for a sound table.
+// Moves the cursor past the string of a code, which lies off the screen
+// within one row, and returns its first pixel, which the table holds. Only
+// for a sound table.
 template <typename Store>
-inline CodeString SkipStringOffScreen(PixelCursor<Store>& cursor, const Entry& entry, int code,
-                                      bool undefined, const CodeString& last, int length) {
+inline int SkipStringOffScreen(PixelCursor<Store>& cursor, const Entry& entry, bool undefined,
+                               const CodeString& last, int length) {
   cursor.skip(length);
-  return {code, length, undefined ? last.first_pixel : entry.first_pixel};
+  return undefined ? last.first_pixel : entry.first_pixel;
 }
 
-// Stores the string of code through the pixel stack, first pixel first: a
-// string that crosses a row's end or the screen's edge, any string of a
-// table that is not sound, and every string of a store that takes pixels
-// one by one. Every step tests its index, so a chain that never reaches a
-// root raises RuntimeError.
+// Stores the string of code through the pixel stack, first pixel first, and
+// returns that pixel and the string's length: a string that crosses a row's
+// end or the screen's edge, any string of a table that is not sound, and
+// every string of a store that takes pixels one by one. Every step tests its
+// index, so a chain that never reaches a root raises RuntimeError.
 template <typename Store>
-inline CodeString StackString(PixelCursor<Store>& cursor, const EntryTable& entries,
-                              PixelStack& stack, int first_free_code, int code, bool undefined,
-                              const CodeString& last) {
+inline int StackString(PixelCursor<Store>& cursor, const EntryTable& entries, PixelStack& stack,
+                       int first_free_code, int code, bool undefined, const CodeString& last,
+                       int& length) {
   int current = code;
   int stack_count = 0;
   if (undefined) {
@@ -355,7 +357,8 @@ inline CodeString StackString(PixelCursor<Store>& cursor, const EntryTable& entr
     current = link.prefix;
   }
   cursor.storeString(current, stack, stack_count);
-  return {code, stack_count + 1, current};
+  length = stack_count + 1;
+  return current;
 }
 
 // Adds the entry that the last string followed by first_pixel makes, while
@@ -426,9 +429,9 @@ void Decode(GifSource& source, const ImageLayout& layout, Store& store) {
       continue;
     }
 
-    CodeString current;
+    int length = 1;
+    int first_pixel = code;  // a root code: one pixel
     if (code < clear_code) {
-      current = {code, 1, code};  // a root code: one pixel
       cursor.storePixel(code);
     } else {
       if (code > space.next_free_code) return;
@@ -439,24 +442,24 @@ void Decode(GifSource& source, const ImageLayout& layout, Store& store) {
       if constexpr (kTakesRuns<Store>) {
         if (sound_table) {
           const Entry& entry = entries[static_cast<std::size_t>(code)];
-          const int length = undefined ? last.length + 1 : entry.length;
+          length = undefined ? last.length + 1 : entry.length;
           if (std::uint8_t* run = cursor.visibleRun(length)) {
-            current = WriteStringBackToFront(cursor, run, entries, first_free_code, code, undefined,
-                                             last, length);
+            first_pixel = WriteStringBackToFront(cursor, run, entries, first_free_code, code,
+                                                 undefined, last, length);
             stored = true;
           } else if (cursor.hiddenRun(length)) {
-            current = SkipStringOffScreen(cursor, entry, code, undefined, last, length);
+            first_pixel = SkipStringOffScreen(cursor, entry, undefined, last, length);
             stored = true;
           }
         }
       }
       if (!stored) {
-        current = StackString(cursor, entries, tables->pixel_stack, first_free_code, code,
-                              undefined, last);
+        first_pixel = StackString(cursor, entries, tables->pixel_stack, first_free_code, code,
+                                  undefined, last, length);
       }
     }
-    AddEntry(entries, space, last, current.first_pixel);
-    last = current;
+    AddEntry(entries, space, last, first_pixel);
+    last = {code, length, first_pixel};
     if (cursor.done()) return;
   }
 }
