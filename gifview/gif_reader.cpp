@@ -29,11 +29,14 @@ constexpr std::string_view kBadScreenDescriptor = "Bad screen descriptor.";
 constexpr std::string_view kUnknownExtension = "Unknown extension type.";
 constexpr std::string_view kLocalColourMap = "Can't handle local colormaps.";
 
+// Writes the message and ends the program with status 1.
 [[noreturn]] void Refuse(std::string_view message) {
   WriteText(message);
   EndProgram(1, std::string(message));
 }
 
+// Reads past data sub-blocks up to and including the terminator, a length
+// byte of 0.
 void SkipSubBlocks(GifSource& source) {
   std::array<std::uint8_t, 255> skipped{};
   while (std::uint8_t length = source.readByte()) source.read(skipped.data(), length);

@@ -13,8 +13,9 @@ class GifSource;
 // question ends it with none.
 void ShowGifFile(std::string file_name);
 
-// The same steps from the signature on, reading from source. Leaves the
-// source wherever the image's end code left it.
+// Shows the first image of the GIF87a file that source holds, read from its
+// signature on, and refuses files as ShowGifFile does. Leaves the source
+// wherever the image's end code left it.
 void ShowGifFrom(GifSource& source);
 
 }  // namespace duvo

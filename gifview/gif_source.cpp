@@ -31,7 +31,8 @@ void MemoryGifSource::read(std::uint8_t* bytes, std::size_t count) {
 
 namespace {
 
-// A missing file is only "missing" when the folder it names is there; a
+// Whether the folder that path names exists; a bare file name names the
+// current one. A missing file is only "missing" when its folder is there: a
 // path through a folder that does not exist is an open that fails.
 bool FolderExists(const std::string& path) {
   std::filesystem::path folder = std::filesystem::path(path).parent_path();

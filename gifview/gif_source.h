@@ -11,6 +11,7 @@
 
 namespace duvo {
 
+// Reads a GIF file forward, byte by byte or in runs.
 class GifSource {
  public:
   virtual ~GifSource() = default;
@@ -18,11 +19,13 @@ class GifSource {
   // Fills all count bytes; what lies past the end reads as 0.
   virtual void read(std::uint8_t* bytes, std::size_t count) = 0;
 
+  // The next byte.
   std::uint8_t readByte();
   // A little-endian 2-byte field, held as a signed 16-bit number.
   std::int16_t readWord();
 };
 
+// Reads from bytes in memory, which must outlive it.
 class MemoryGifSource final : public GifSource {
  public:
   explicit MemoryGifSource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}

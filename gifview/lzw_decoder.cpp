@@ -30,6 +30,7 @@ struct InterlacePass {
 };
 constexpr std::array<InterlacePass, 4> kInterlacePasses = {{{0, 8}, {4, 8}, {2, 4}, {1, 2}}};
 
+// The entry at index of table; an index outside it raises RuntimeError.
 // Table accesses go through here, or test their index range once for a
 // whole inner loop.
 template <typename Table>
@@ -51,9 +52,12 @@ struct Entry {
   std::uint16_t first_pixel = 0;
 };
 
+using EntryTable = std::array<Entry, kTableSize>;
+using PixelStack = std::array<std::uint16_t, kTableSize>;
+
 struct Tables {
-  std::array<Entry, kTableSize> entries{};
-  std::array<std::uint16_t, kTableSize> pixel_stack{};
+  EntryTable entries{};
+  PixelStack pixel_stack{};
 };
 
 // The bits of the code stream not yet taken, the earliest at bit 0. The
@@ -73,6 +77,8 @@ class CodeReader {
  public:
   explicit CodeReader(GifSource& source) : source_(source) {}
 
+  // The next code, code_width bits wide and at most code_limit; takes more
+  // bytes into bits when they hold fewer than code_width.
   int read(Bits& bits, int code_width, int code_limit) {
     if (bits.count < code_width) [[unlikely]]
       bits = refill(bits, code_width);
@@ -83,6 +89,8 @@ class CodeReader {
   }
 
  private:
+  // bits with whole bytes added from the sub-blocks until they hold at
+  // least code_width bits.
   Bits refill(Bits bits, int code_width) {
     do {
       if (block_position_ == block_length_) readSubBlock();
@@ -108,8 +116,9 @@ class CodeReader {
     return bits;
   }
 
-  // A length of 0 here means the stream broke off inside a code: the
-  // buffer holds no byte to take.
+  // Reads the next sub-block whole: its length byte, then its bytes. A
+  // length of 0 here means the stream broke off inside a code, which
+  // raises RuntimeError: the buffer holds no byte to take.
   void readSubBlock() {
     block_length_ = source_.readByte();
     source_.read(block_.data(), static_cast<std::size_t>(block_length_));
@@ -138,16 +147,22 @@ class PixelCursor {
     takeRow();
   }
 
+  // Whether the last row advance went past the screen's bottom in a way
+  // that ends the decoding.
   bool done() const { return done_; }
 
+  // Stores one pixel where it lies on the screen, drops it elsewhere, and
+  // moves on by one, to the next row at the image's right end.
   void storePixel(int value) {
     if (x_ >= 0 && x_ < kScreenWidth && rowVisible()) put(x_, value);
     x_ = AddShort(x_, 1);
     if (x_ == layout_.right_end) advanceRow();
   }
 
-  // The string of a code: first, then stack[count - 1] down to stack[0].
-  void storeString(int first, const std::array<std::uint16_t, kTableSize>& stack, int count) {
+  // Stores the string of a code, first and then stack[count - 1] down to
+  // stack[0], as storePixel would one by one; with one bounds test and one
+  // row advance where the string lies within the row.
+  void storeString(int first, const PixelStack& stack, int count) {
     if (count < 0 || count > kTableSize) [[unlikely]] {
       throw RuntimeError("Subscript out of range");
     }
@@ -187,13 +202,15 @@ class PixelCursor {
            (y_ < 0 || y_ >= kScreenHeight || x_ >= kScreenWidth || x_ + length <= 0);
   }
 
-  // Past a visible or hidden run.
+  // Moves past length pixels of the current row that were written or lie
+  // off the screen, to the next row at the image's right end.
   void skip(int length) {
     x_ = static_cast<std::int16_t>(x_ + length);
     if (x_ == layout_.right_end) advanceRow();
   }
 
  private:
+  // Whether the current row lies on the screen.
   bool rowVisible() const {
     if constexpr (kTakesRuns<Store>) {
       return row_ != nullptr;
@@ -211,13 +228,15 @@ class PixelCursor {
     }
   }
 
+  // Moves to the image's next row, in interlaced order where the image asks
+  // for it, and sets the done flag.
   void advanceRow() {
     if (!layout_.interlaced) {
       y_ = AddShort(y_, 1);
     } else {
       y_ = AddShort(y_, row_step_);
       // A pass that holds no rows (images of at most 4 rows) is skipped, as
-      // other decoders do, rather than drawing rows below the image. After
+      // giflib skips it, rather than drawing rows below the image. After
       // the last pass the rows go on in steps of 2.
       while (y_ >= layout_.bottom_end && pass_ < 4) {
         ++pass_;
@@ -229,14 +248,16 @@ class PixelCursor {
       }
     }
     x_ = layout_.left;
-    // An interlaced image taller than the screen runs past the bottom in
-    // every pass; only the last pass ends the decoding there, so that the
-    // rows of the later passes still reach the screen.
-    done_ = y_ >= kScreenHeight && (!layout_.interlaced || pass_ >= 3);
+    // A row past the screen's bottom ends the decoding, in whatever pass it
+    // is reached. An interlaced image taller than the screen, though, runs
+    // past the bottom in every pass: only its last pass ends it there, so
+    // that the rows of the later passes still reach the screen.
+    done_ = y_ >= kScreenHeight && (pass_ >= 3 || !taller_than_screen_);
     takeRow();
   }
 
-  // The frame buffer's row y, while it is on the screen.
+  // Takes the frame buffer's row y for the runs while it is on the screen,
+  // and none while it is off.
   void takeRow() {
     if constexpr (kTakesRuns<Store>) {
       row_ = y_ >= 0 && y_ < kScreenHeight ? store_.run(0, y_, kScreenWidth).data() : nullptr;
@@ -244,6 +265,8 @@ class PixelCursor {
   }
 
   const ImageLayout layout_;  // a copy, which the pixel stores cannot alias
+  const bool taller_than_screen_ =
+      layout_.interlaced && layout_.bottom_end - layout_.top > kScreenHeight;
   Store& store_;
   std::int16_t x_, y_;
   int pass_ = 0;
@@ -252,24 +275,131 @@ class PixelCursor {
   std::uint8_t* row_ = nullptr;
 };
 
+// The string of a code just stored: what the next table entry, and a code
+// that the table does not define yet, are made from.
+struct CodeString {
+  int code;
+  int length;
+  int first_pixel;
+};
+
+// What grows with the table: the code that the next entry gets, and the
+// width of the codes, with the largest code of that width.
+struct CodeSpace {
+  int next_free_code;
+  int code_width;
+  int code_limit;
+};
+
+// The steps of the decoding loop, one call per code. They are small and
+// inline, so that once inlined the loop's state stays in registers, out of
+// reach of the pixel stores; gif_bench shows when that no longer holds.
+
+// Writes the string of code into run, which holds its length pixels within
+// one row on the screen, last pixel first along the prefix chain, moves the
+// cursor past it and returns its first pixel. A code that the table does
+// not define yet is the last string followed by that string's first pixel.
+// Only for a sound table: there the lengths hold and every chain ends at a
+// root in length - 1 steps.
+template <typename Store>
+inline int WriteStringBackToFront(PixelCursor<Store>& cursor, std::uint8_t* run,
+                                  const EntryTable& entries, int first_free_code, int code,
+                                  bool undefined, const CodeString& last, int length) {
+  std::uint8_t* pixel = run + length - 1;
+  int current = code;
+  if (undefined) {
+    *pixel-- = static_cast<std::uint8_t>(last.first_pixel);
+    current = last.code;
+  }
+  // Codes, and so prefixes, are at most 12 bits: they all index the table.
+  while (current >= first_free_code) {
+    const Entry& link = entries[static_cast<std::size_t>(current)];
+    *pixel-- = static_cast<std::uint8_t>(link.suffix);
+    current = link.prefix;
+  }
+  *pixel = static_cast<std::uint8_t>(current);
+  cursor.skip(length);
+  return current;
+}
+
+// Moves the cursor past the string of a code, which lies off the screen
+// within one row, and returns its first pixel, which the table holds. Only
+// for a sound table.
+template <typename Store>
+inline int SkipStringOffScreen(PixelCursor<Store>& cursor, const Entry& entry, bool undefined,
+                               const CodeString& last, int length) {
+  cursor.skip(length);
+  return undefined ? last.first_pixel : entry.first_pixel;
+}
+
+// Stores the string of code through the pixel stack, first pixel first, and
+// returns that pixel and the string's length: a string that crosses a row's
+// end or the screen's edge, any string of a table that is not sound, and
+// every string of a store that takes pixels one by one. Every step tests its
+// index, so a chain that never reaches a root raises RuntimeError.
+template <typename Store>
+inline int StackString(PixelCursor<Store>& cursor, const EntryTable& entries, PixelStack& stack,
+                       int first_free_code, int code, bool undefined, const CodeString& last,
+                       int& length) {
+  int current = code;
+  int stack_count = 0;
+  if (undefined) {
+    current = last.code;
+    At(stack, stack_count++) = static_cast<std::uint16_t>(last.first_pixel);
+  }
+  // One test covers both tables: the stack is as long as the table.
+  while (current >= first_free_code) {
+    if (current >= kTableSize || stack_count >= kTableSize) [[unlikely]] {
+      throw RuntimeError("Subscript out of range");
+    }
+    const Entry& link = entries[static_cast<std::size_t>(current)];
+    stack[static_cast<std::size_t>(stack_count++)] = link.suffix;
+    current = link.prefix;
+  }
+  cursor.storeString(current, stack, stack_count);
+  length = stack_count + 1;
+  return current;
+}
+
+// Adds the entry that the last string followed by first_pixel makes, while
+// the table has room, and widens the codes once the next free code needs
+// another bit (up to 12).
+inline void AddEntry(EntryTable& entries, CodeSpace& space, const CodeString& last,
+                     int first_pixel) {
+  // The test is the index test: the next free code is never below the
+  // first free code.
+  if (space.next_free_code >= kTableSize) return;
+  Entry& entry = entries[static_cast<std::size_t>(space.next_free_code)];
+  entry.prefix = static_cast<std::uint16_t>(last.code);
+  entry.suffix = static_cast<std::uint16_t>(first_pixel);
+  entry.length = static_cast<std::uint16_t>(last.length + 1);
+  entry.first_pixel = static_cast<std::uint16_t>(last.first_pixel);
+  ++space.next_free_code;
+  if (space.next_free_code > space.code_limit && space.code_width < kMaximumCodeWidth) {
+    ++space.code_width;
+    space.code_limit = space.code_limit * 2 + 1;
+  }
+}
+
+// Decodes the code stream into store until the end code, a code above the
+// next free code or the done flag.
 template <typename Store>
 void Decode(GifSource& source, const ImageLayout& layout, Store& store) {
   const int clear_code = 1 << layout.minimum_code_size;
   const int end_code = clear_code + 1;
   const int first_free_code = clear_code + 2;
   const int initial_width = layout.minimum_code_size + 1;
-  const int initial_limit = (1 << initial_width) - 1;
+  const CodeSpace initial_space = {first_free_code, initial_width, (1 << initial_width) - 1};
 
   auto tables = std::make_unique<Tables>();  // once per image, never per code
-  std::array<Entry, kTableSize>& entries = tables->entries;
+  EntryTable& entries = tables->entries;
   CodeReader reader(source);
   Bits bits;
   PixelCursor<Store> cursor(layout, store);
 
-  int next_free_code = first_free_code;
-  int code_width = initial_width, code_limit = initial_limit;
+  CodeSpace space = initial_space;
   // A stream that does not open with a clear code is read as if it did, as
-  // other decoders read it: its first code makes no table entry.
+  // giflib reads it: its first code makes no table entry.
   bool after_clear = true;
   // Whether every entry since the last clear has as its prefix a root code
   // or an entry made before it since that clear. Then each prefix chain
@@ -279,19 +409,13 @@ void Decode(GifSource& source, const ImageLayout& layout, Store& store) {
   // takes the pixel stack for every string, with its tests, until the next
   // clear.
   bool sound_table = true;
-  int previous_code = 0;
-  int first_pixel = 0;
-  // The previous code's string: its length and first pixel.
-  int previous_length = 1;
-  int previous_first = 0;
+  CodeString last = {0, 1, 0};
 
   for (;;) {
-    const int code = reader.read(bits, code_width, code_limit);
+    const int code = reader.read(bits, space.code_width, space.code_limit);
     if (code == end_code) return;
     if (code == clear_code) {
-      next_free_code = first_free_code;
-      code_width = initial_width;
-      code_limit = initial_limit;
+      space = initial_space;
       after_clear = true;
       continue;
     }
@@ -299,96 +423,49 @@ void Decode(GifSource& source, const ImageLayout& layout, Store& store) {
       // The first code of a new table makes no entry.
       after_clear = false;
       sound_table = code < clear_code;
-      previous_code = first_pixel = previous_first = code;
-      previous_length = 1;
+      last = {code, 1, code};
       cursor.storePixel(code);
       if (cursor.done()) return;
       continue;
     }
 
     int length = 1;
+    int first_pixel = code;  // a root code: one pixel
     if (code < clear_code) {
-      first_pixel = code;  // a root code: one pixel
       cursor.storePixel(code);
     } else {
-      if (code > next_free_code) return;
-      // Not defined yet when it is the next free code: the previous string
+      if (code > space.next_free_code) return;
+      // Not defined yet when it is the next free code: the last string
       // followed by that string's own first pixel.
-      const bool undefined = code == next_free_code;
+      const bool undefined = code == space.next_free_code;
       bool stored = false;
       if constexpr (kTakesRuns<Store>) {
         if (sound_table) {
-          // Codes, and so prefixes, are at most 12 bits: they all index the
-          // table.
           const Entry& entry = entries[static_cast<std::size_t>(code)];
-          length = undefined ? previous_length + 1 : entry.length;
+          length = undefined ? last.length + 1 : entry.length;
           if (std::uint8_t* run = cursor.visibleRun(length)) {
-            // Straight into the frame buffer, last pixel first.
-            std::uint8_t* pixel = run + length - 1;
-            int current = code;
-            if (undefined) {
-              *pixel-- = static_cast<std::uint8_t>(first_pixel);
-              current = previous_code;
-            }
-            while (current >= first_free_code) {
-              const Entry& link = entries[static_cast<std::size_t>(current)];
-              *pixel-- = static_cast<std::uint8_t>(link.suffix);
-              current = link.prefix;
-            }
-            *pixel = static_cast<std::uint8_t>(current);
-            first_pixel = current;
-            cursor.skip(length);
+            first_pixel = WriteStringBackToFront(cursor, run, entries, first_free_code, code,
+                                                 undefined, last, length);
             stored = true;
           } else if (cursor.hiddenRun(length)) {
-            first_pixel = undefined ? previous_first : entry.first_pixel;
-            cursor.skip(length);
+            first_pixel = SkipStringOffScreen(cursor, entry, undefined, last, length);
             stored = true;
           }
         }
       }
       if (!stored) {
-        int current = code;
-        int stack_count = 0;
-        if (undefined) {
-          current = previous_code;
-          At(tables->pixel_stack, stack_count++) = static_cast<std::uint16_t>(first_pixel);
-        }
-        // One test covers both tables: the stack is as long as the table.
-        while (current >= first_free_code) {
-          if (current >= kTableSize || stack_count >= kTableSize) [[unlikely]] {
-            throw RuntimeError("Subscript out of range");
-          }
-          const Entry& link = entries[static_cast<std::size_t>(current)];
-          tables->pixel_stack[static_cast<std::size_t>(stack_count++)] = link.suffix;
-          current = link.prefix;
-        }
-        first_pixel = current;
-        length = stack_count + 1;
-        cursor.storeString(first_pixel, tables->pixel_stack, stack_count);
+        first_pixel = StackString(cursor, entries, tables->pixel_stack, first_free_code, code,
+                                  undefined, last, length);
       }
     }
-
-    // The test is the index test: the next free code is never below the
-    // first free code.
-    if (next_free_code < kTableSize) {
-      Entry& entry = entries[static_cast<std::size_t>(next_free_code)];
-      entry.prefix = static_cast<std::uint16_t>(previous_code);
-      entry.suffix = static_cast<std::uint16_t>(first_pixel);
-      entry.length = static_cast<std::uint16_t>(previous_length + 1);
-      entry.first_pixel = static_cast<std::uint16_t>(previous_first);
-      ++next_free_code;
-      if (next_free_code > code_limit && code_width < kMaximumCodeWidth) {
-        ++code_width;
-        code_limit = code_limit * 2 + 1;
-      }
-    }
-    previous_code = code;
-    previous_length = length;
-    previous_first = first_pixel;
+    AddEntry(entries, space, last, first_pixel);
+    last = {code, length, first_pixel};
     if (cursor.done()) return;
   }
 }
 
+// Raises RuntimeError for a minimum code size whose codes would be wider
+// than 12 bits and so index past the tables.
 void RefuseWideCodes(const ImageLayout& layout) {
   if (layout.minimum_code_size < 0 || layout.minimum_code_size > kLargestMinimumCodeSize) {
     throw RuntimeError("Subscript out of range");

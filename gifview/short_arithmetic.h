@@ -8,6 +8,7 @@
 
 namespace duvo {
 
+// a + b as a 16-bit signed number, or "Overflow" where it does not fit.
 inline std::int16_t AddShort(int a, int b) {
   int sum = a + b;
   if (sum < INT16_MIN || sum > INT16_MAX) throw RuntimeError("Overflow");

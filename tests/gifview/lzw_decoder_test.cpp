@@ -312,6 +312,50 @@ TEST(LzwDecoder, InterlacedTallerThanTheScreenFillsEveryRow) {
   EXPECT_EQ(outcome.stored.size(), 400u);
 }
 
+std::vector<int> EveryRow(int from, int to, int step) {
+  std::vector<int> rows;
+  for (int y = from; y <= to; y += step) rows.push_back(y);
+  return rows;
+}
+
+// Interlaced pictures of at most 200 rows end, like any other, with the
+// code during which a row past the screen's bottom is reached, in whatever
+// pass; only taller ones go on into the later passes.
+TEST(LzwDecoder, InterlacedPicturesEndOnceARowPassesTheBottom) {
+  struct Case {
+    const char* name;
+    int width, top, height;
+    int rows_in_stream;  // then the end code; or, where cut, the terminator
+    bool cut;
+    std::vector<int> rows;
+  };
+  std::vector<int> all_passes_from_150;
+  for (auto [first, step] : {std::pair{150, 8}, {154, 8}, {152, 4}, {151, 2}}) {
+    std::vector<int> pass = EveryRow(first, 199, step);
+    all_passes_from_150.insert(all_passes_from_150.end(), pass.begin(), pass.end());
+  }
+  const Case cases[] = {
+      {"1x100 at top 150", 1, 150, 100, 100, false, EveryRow(150, 198, 8)},
+      {"30x150 at top 120", 30, 120, 150, 150, false, EveryRow(120, 192, 8)},
+      {"200 rows at top 150", 2, 150, 200, 200, false, EveryRow(150, 198, 8)},
+      {"201 rows at top 150 go on to the last pass", 2, 150, 201, 201, false, all_passes_from_150},
+      // The stream breaks off after what the decoder takes.
+      {"16 rows at top 250, cut after the first row", 3, 250, 16, 1, true, {}},
+      // Row 206 is the image's bottom end: the second pass starts at 194,
+      // and its next row, 202, ends the picture.
+      {"16 rows at top 190, cut in the second pass", 3, 190, 16, 3, true, {190, 198, 194}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CodeList list = LiteralCodes(4, Counting(c.width * c.rows_in_stream));
+    if (!c.cut) list.codes.push_back({17, list.width});
+    Outcome outcome = Decode(PackCodes(list.codes), Layout(7, c.top, c.width, c.height, true, 4));
+    EXPECT_FALSE(outcome.error) << *outcome.error;
+    EXPECT_EQ(RowsInStoreOrder(outcome.stored), c.rows);
+    EXPECT_EQ(outcome.stored.size(), c.rows.size() * static_cast<std::size_t>(c.width));
+  }
+}
+
 TEST(LzwDecoder, ColumnsPastTheScreenAreDropped) {
   Outcome outcome = Decode(LiteralStream(4, Counting(80)), Layout(300, 3, 40, 2, false, 4));
   std::vector<Stored> expected;
@@ -352,7 +396,8 @@ TEST(LzwDecoder, PositionsPast32767AreAnOverflow) {
       // Rows past the screen end the decoding, but the very first advance
       // can already leave the range.
       {"y", Layout(0, 32767, 1, 0, false, 4), 20},
-      {"interlaced y", Layout(0, 32750, 1, 17, true, 4), 20},
+      {"interlaced y", Layout(0, 32760, 1, 7, true, 4), 20},
+      {"interlaced y, taller than the screen", Layout(0, 32560, 1, 207, true, 4), 40},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -470,7 +515,7 @@ TEST(LzwDecoder, FrameBufferShowsWhatTheStoresShow) {
       {0, 0, 320, 200, false},       {0, 0, 600, 60, false},      {-7, -3, 333, 210, false},
       {300, 5, 40, 100, false},      {250, 190, 1000, 40, false}, {10, -50, 123, 400, true},
       {0, 195, 50, 4, true},         {5, 5, 0, 3, false},         {32000, 0, 767, 10, false},
-      {-1000, 100, 1100, 30, false},
+      {-1000, 100, 1100, 30, false}, {3, 150, 200, 100, true},
   };
   for (const Stream& stream : streams) {
     for (const Place& place : places) {

@@ -72,7 +72,10 @@ ExpectedScreen ExpectedFromGiflib(const GiflibImage& image) {
 }
 
 void ExpectSameAsGiflib(const std::vector<std::uint8_t>& file) {
-  ExpectedScreen expected = ExpectedFromGiflib(DecodeWithGiflib(file));
+  ExpectShows(file, ExpectedFromGiflib(DecodeWithGiflib(file)));
+}
+
+void ExpectShows(const std::vector<std::uint8_t>& file, const ExpectedScreen& expected) {
   ViewerRun run = ShowBytes(file);
   ASSERT_EQ(run.exit_status, 0);
   ASSERT_FALSE(run.runtime_error) << *run.runtime_error;

@@ -42,5 +42,7 @@ ExpectedScreen ExpectedFromGiflib(const GiflibImage& image);
 
 // Shows file and checks the screen against ExpectedFromGiflib.
 void ExpectSameAsGiflib(const std::vector<std::uint8_t>& file);
+// Shows file and checks that it ends normally with expected on the screen.
+void ExpectShows(const std::vector<std::uint8_t>& file, const ExpectedScreen& expected);
 
 }  // namespace duvo::testing
