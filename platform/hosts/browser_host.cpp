@@ -97,10 +97,17 @@ EM_JS(void, PageEnableSound, (), {
   }
   page.audio = new AudioContextType();
   page.volume = page.audio.createGain();
-  page.volume.gain.value = 0.08;
+  page.loudness = 0.08;
+  page.volume.gain.value = Module.duvoMuted ? 0 : page.loudness;
   page.volume.connect(page.audio.destination);
   page.status.textContent = "Sound is on.";
   page.schedule();
+});
+
+// The visitor's files kept by the page (duvo_files.js) go into the folder
+// before the program looks at it.
+EM_ASYNC_JS(void, PageStartFiles, (const char* folder), {
+  if (Module.duvoStartFiles) await Module.duvoStartFiles(FS, UTF8ToString(folder));
 });
 
 EM_JS(void, PageDrawFrame, (const unsigned char* rgba, int width, int height), {
@@ -183,6 +190,7 @@ class BrowserHost final : public Host {
  public:
   BrowserHost() {
     PageOpen();
+    PageStartFiles(DUVO_WEB_FOLDER);
     emscripten_set_keydown_callback("#screen", this, EM_TRUE, &BrowserHost::OnKeyDown);
     last_yield_seconds_ = now();
   }
