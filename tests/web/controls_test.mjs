@@ -11,22 +11,32 @@ import { openDuvo, sleep } from "./duvo_page.mjs";
 const kRomName = "MYGAME.ROM";
 const kRomBytes = 3000;
 const kDroppedName = "picture.gif";
+// A GIF87a of one pixel on a 2-colour map, both entries pure red.
+const kRedSplash = Buffer.from([
+  ..."GIF87a".split("").map((c) => c.charCodeAt(0)),
+  1, 0, 1, 0, 0x80, 0, 0, 0xff, 0, 0, 0xff, 0, 0,
+  0x2c, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0, 0x3b,
+]);
 
 let duvo;
 let folder;
 const requests = [];
 
 // From the page's start to the prompt: the splash picture, a key, a name.
+// Gives the canvas as the splash picture showed it.
 async function logIn() {
   await duvo.page.waitForFunction(
     () => window.duvoFrames.some((frame) => frame.width === 320),
     { timeout: 30000 },
   );
+  await sleep(300);  // the picture's last lines
+  const splash = await duvo.canvas();
   await duvo.page.keyboard.press("Space");
   await duvo.waitForText("Insert Username:?");
   await duvo.page.keyboard.type("Web User");
   await duvo.page.keyboard.press("Enter");
   await duvo.waitForText("Username: Web User");
+  return splash;
 }
 
 const keptNames = () =>
@@ -91,14 +101,16 @@ test("mute silences the speaker and unmute brings it back", async () => {
   assert.equal(await gain(), loud);
 });
 
-test("a file given by the button is listed by Dir", async () => {
+test("files given by the button are listed by Dir", async () => {
   const rom = join(folder, kRomName);
   await writeFile(rom, Buffer.alloc(kRomBytes, 0x41));
+  const splash = join(folder, "duvo.drv");
+  await writeFile(splash, kRedSplash);
   const picker = await duvo.page.$("#file-picker");
-  await picker.uploadFile(rom);
-  await waitForKept([kRomName]);
+  await picker.uploadFile(rom, splash);
+  await waitForKept([kRomName, "duvo.drv"]);
   const sizes = await duvo.page.$$eval("#user-files .file-size", (s) => s.map((size) => size.textContent));
-  assert.deepEqual(sizes, [`${kRomBytes} bytes`]);
+  assert.deepEqual(sizes, [`${kRomBytes} bytes`, `${kRedSplash.length} bytes`]);
   const text = await listing("Dir");
   assert.match(text, /MYGAME\s*\.?ROM/);
   assert.match(text, /README/, "the sample files stay beside it");
@@ -113,7 +125,7 @@ test("a file dropped on the page joins the kept files", async () => {
       at.dispatchEvent(new DragEvent(type, { dataTransfer: transfer, bubbles: true, cancelable: true }));
     }
   }, kDroppedName);
-  await waitForKept([kRomName, kDroppedName]);
+  await waitForKept([kRomName, "duvo.drv", kDroppedName]);
 });
 
 test("the screenshot button downloads the screen at its own pixel size", async () => {
@@ -144,10 +156,11 @@ test("the screenshot button downloads the screen at its own pixel size", async (
   assert.equal(pictured, shown.hash);
 });
 
-test("the kept files are still there after a reload, for Dir and Roms", async () => {
+test("the kept files are still there after a reload, for Dir, Roms and the viewer", async () => {
   await duvo.page.reload();
-  await logIn();
-  assert.deepEqual(await keptNames(), [kRomName, kDroppedName]);
+  const splash = await logIn();
+  assert.deepEqual([splash.width, splash.height, splash.colours], [320, 200, 1], "the red splash");
+  assert.deepEqual(await keptNames(), [kRomName, "duvo.drv", kDroppedName]);
   const roms = await listing("Roms");
   assert.match(roms, /MYGAME/);
   assert.match(roms, /KNIGHT/);
@@ -157,6 +170,8 @@ test("the kept files are still there after a reload, for Dir and Roms", async ()
 
 test("a removed file is gone from the list, from Dir and after a reload", async () => {
   await duvo.page.click(`#user-files button[data-name="${kRomName}"]`);
+  await waitForKept(["duvo.drv", kDroppedName]);
+  await duvo.page.click(`#user-files button[data-name="duvo.drv"]`);
   await waitForKept([kDroppedName]);
   assert.doesNotMatch(await listing("Dir"), /MYGAME/);
   await duvo.page.reload();
@@ -171,7 +186,8 @@ test("a kept file that hides a sample file gives it back when removed", async ()
   await waitForKept(["README.TXT", kDroppedName]);
   await duvo.page.click(`#user-files button[data-name="README.TXT"]`);
   await waitForKept([kDroppedName]);
-  await logIn();
+  const splash = await logIn();
+  assert.ok(splash.colours >= 64, "the sample splash is back");
   assert.match(await listing("Dir"), /README/);
 });
 
