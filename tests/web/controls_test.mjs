@@ -101,6 +101,17 @@ test("mute silences the speaker and unmute brings it back", async () => {
   assert.equal(await gain(), loud);
 });
 
+test("full screen shows the screen alone, and a second press leaves it", async () => {
+  const shownAlone = () => duvo.page.evaluate(() => document.fullscreenElement?.id ?? null);
+  await duvo.page.click("#full-screen");
+  await duvo.page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 5000 });
+  assert.equal(await shownAlone(), "screen");
+  assert.equal(await duvo.page.evaluate(() => document.activeElement.id), "screen");
+  // Hidden behind the full screen for a pointer, the button still takes a key press.
+  await duvo.page.evaluate(() => document.getElementById("full-screen").click());
+  await duvo.page.waitForFunction(() => document.fullscreenElement === null, { timeout: 5000 });
+});
+
 test("files given by the button are listed by Dir", async () => {
   const rom = join(folder, kRomName);
   await writeFile(rom, Buffer.alloc(kRomBytes, 0x41));
@@ -158,8 +169,12 @@ test("the screenshot button downloads the screen at its own pixel size", async (
 
 test("the kept files are still there after a reload, for Dir, Roms and the viewer", async () => {
   await duvo.page.reload();
+  // Muted before the first key: the sound starts silent.
+  await duvo.page.click("#mute");
   const splash = await logIn();
   assert.deepEqual([splash.width, splash.height, splash.colours], [320, 200, 1], "the red splash");
+  assert.equal(await duvo.page.evaluate(() => Module.duvoPage.volume.gain.value), 0);
+  await duvo.page.click("#mute");
   assert.deepEqual(await keptNames(), [kRomName, "duvo.drv", kDroppedName]);
   const roms = await listing("Roms");
   assert.match(roms, /MYGAME/);
