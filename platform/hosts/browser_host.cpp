@@ -2,7 +2,8 @@
 // keys come from its keydown events, every wait hands control back to the
 // browser (Asyncify) until a key or a timer wakes it, and the speaker is a
 // square wave through Web Audio. The page (duvo.html) holds the elements
-// named here: screen, screen-text, status, ending, printer and paper.
+// named here: screen, screen-text, status, ending, printer and paper; its
+// scripts keep the visitor's files (duvo_files.js) and add the controls.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
