@@ -1,5 +1,8 @@
 #include "shell/launcher.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
 #include <cstdlib>
 #include <string>
@@ -34,6 +37,14 @@ constexpr std::string_view kEmulatorName = "BRMSX.EXE";
 constexpr std::string_view kDefaultEmulator = "./BRMSX.EXE";
 constexpr std::size_t kMaxCommandLength = 124;
 
+// With neither, an emulator installed for the whole system: openMSX with its
+// free MSX1 machine, the ROM as a cartridge. It opens a window of its own.
+constexpr std::string_view kInstalledEmulator = "openmsx";
+constexpr std::array<std::string_view, 3> kInstalledEmulatorWords{kInstalledEmulator, "-machine",
+                                                                  "C-BIOS_MSX1"};
+constexpr std::string_view kCartridgeOption = "-cart";
+constexpr std::string_view kNoDisplayLine = "openMSX cannot open its window: there is no display";
+
 // A command line split into words at blanks; double quotes group blanks
 // into a word and are dropped. No shell sees it.
 std::vector<std::string> SplitWords(std::string_view line) {
@@ -57,7 +68,44 @@ std::vector<std::string> SplitWords(std::string_view line) {
   return words;
 }
 
+bool SettingNamesEmulator() {
+  const char* setting = std::getenv("DUVO_EMULATOR");
+  return !SplitWords(setting ? setting : "").empty();
+}
+
+// Looked up as the program start will look it up: each PATH folder in turn,
+// an empty entry being the current folder.
+bool OnPath(std::string_view program) {
+  const char* path = std::getenv("PATH");
+  if (path == nullptr) return false;
+  for (std::string_view folders = path;;) {
+    const std::size_t colon = folders.find(':');
+    const std::string folder(folders.substr(0, colon));
+    const std::string candidate = (folder.empty() ? "." : folder) + "/" + std::string(program);
+    struct stat status {};
+    if (stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+        access(candidate.c_str(), X_OK) == 0) {
+      return true;
+    }
+    if (colon == std::string_view::npos) return false;
+    folders.remove_prefix(colon + 1);
+  }
+}
+
+bool HasDisplay() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+bool PlaysInstalledEmulator() {
+  return !SettingNamesEmulator() && access(kDefaultEmulator.data(), F_OK) != 0 &&
+         OnPath(kInstalledEmulator);
+}
 
 std::vector<std::string> EmulatorCommand(const std::string& rom_name) {
   std::string command_line(kEmulatorName);
@@ -66,7 +114,10 @@ std::vector<std::string> EmulatorCommand(const std::string& rom_name) {
 
   const char* setting = std::getenv("DUVO_EMULATOR");
   std::vector<std::string> words = SplitWords(setting ? setting : "");
+  const bool installed = words.empty() && PlaysInstalledEmulator();
+  if (installed) words.assign(kInstalledEmulatorWords.begin(), kInstalledEmulatorWords.end());
   if (words.empty()) words.emplace_back(kDefaultEmulator);
+  if (!rom_name.empty() && installed) words.emplace_back(kCartridgeOption);
   if (!rom_name.empty()) words.push_back(rom_name);
   return words;
 }
@@ -87,7 +138,14 @@ void Launcher() {
   WriteText(" ...");
   WaitSeconds(kKeyWaitSeconds);
   // The name is one argument, never parsed by a shell; an empty name adds none.
-  RunProgram(EmulatorCommand(RomName));
+  std::vector<std::string> command = EmulatorCommand(RomName);
+  if (PlaysInstalledEmulator() && !HasDisplay()) {
+    // As for an emulator that cannot start: on view until a key, which stays.
+    WriteText(kNoDisplayLine);
+    WaitSeconds(0);
+  } else {
+    RunProgram(command);
+  }
   SetColors(0, 0);
 }
 

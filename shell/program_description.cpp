@@ -14,7 +14,8 @@ constexpr const char* kSummary =
 
 constexpr const char* kSettings =
     "  DUVO_EMULATOR   the outside emulator that Play starts, as a command line\n"
-    "                  to which the ROM name is added (default ./BRMSX.EXE)\n";
+    "                  to which the ROM name is added (default ./BRMSX.EXE, or\n"
+    "                  else openmsx -machine C-BIOS_MSX1 -cart when on the PATH)\n";
 
 constexpr const char* kExitStatuses =
     "  0       the farewell screen ended the program\n"

@@ -2,7 +2,8 @@
 // keys come from its keydown events, every wait hands control back to the
 // browser (Asyncify) until a key or a timer wakes it, and the speaker is a
 // square wave through Web Audio. The page (duvo.html) holds the elements
-// named here: screen, screen-text, status, ending, printer and paper.
+// named here: screen, screen-text, status, ending, printer and paper; its
+// scripts keep the visitor's files (duvo_files.js) and add the controls.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -97,10 +98,17 @@ EM_JS(void, PageEnableSound, (), {
   }
   page.audio = new AudioContextType();
   page.volume = page.audio.createGain();
-  page.volume.gain.value = 0.08;
+  page.loudness = 0.08;
+  page.volume.gain.value = Module.duvoMuted ? 0 : page.loudness;
   page.volume.connect(page.audio.destination);
   page.status.textContent = "Sound is on.";
   page.schedule();
+});
+
+// The visitor's files kept by the page (duvo_files.js) go into the folder
+// before the program looks at it.
+EM_ASYNC_JS(void, PageStartFiles, (const char* folder), {
+  if (Module.duvoStartFiles) await Module.duvoStartFiles(FS, UTF8ToString(folder));
 });
 
 EM_JS(void, PageDrawFrame, (const unsigned char* rgba, int width, int height), {
@@ -183,6 +191,7 @@ class BrowserHost final : public Host {
  public:
   BrowserHost() {
     PageOpen();
+    PageStartFiles(DUVO_WEB_FOLDER);
     emscripten_set_keydown_callback("#screen", this, EM_TRUE, &BrowserHost::OnKeyDown);
     last_yield_seconds_ = now();
   }

@@ -136,6 +136,60 @@ TEST_F(LauncherTest, AMissingEmulatorIsReportedUntilAKeyThatReachesThePrompt) {
             Row("< ---------------  H E L P -------------------- >", 2));
 }
 
+// openmsx on the PATH, nothing set and no BRMSX.EXE: it plays where a
+// display can take its window; with none the launcher says so until a key,
+// which reaches the prompt, and starts nothing.
+struct DisplayCase {
+  const char* label;
+  std::optional<std::string> display, wayland_display;
+};
+void PrintTo(const DisplayCase& value, std::ostream* out) {
+  *out << value.label;
+}
+
+class InstalledEmulatorTest : public LauncherTest,
+                              public ::testing::WithParamInterface<DisplayCase> {};
+
+TEST_P(InstalledEmulatorTest, PlaysWhereThereIsADisplayAndSaysSoWhereThereIsNone) {
+  const auto& displays = GetParam();
+  emulator_.emplace("DUVO_EMULATOR", std::nullopt);
+  fs::create_directories(folder_ / "bin");
+  fs::copy_file(folder_ / "recorder.sh", folder_ / "bin" / "openmsx");
+  ScopedSetting path("PATH", (folder_ / "bin").string());
+  ScopedSetting display("DISPLAY", displays.display);
+  ScopedSetting wayland_display("WAYLAND_DISPLAY", displays.wayland_display);
+  const auto run =
+      RunSession("key F12\nwait 0.5\nkey Shift\nwait 0.5\n" + KeysFor("game.rom") +
+                     "key Enter\nkey Shift\nwait 0.5\ntext after.txt\nwait 5\ntext later.txt\n"
+                     "key F1\nwait 0.5\ntext help.txt\n" +
+                     std::string(kQuitScript),
+                 folder_);
+  EXPECT_EQ(run.exit_status, 0);
+  const bool plays =
+      !displays.display.value_or("").empty() || !displays.wayland_display.value_or("").empty();
+  if (plays) {
+    EXPECT_EQ(Arguments(),
+              (std::vector<std::string>{"4", "-machine", "C-BIOS_MSX1", "-cart", "game.rom"}));
+    EXPECT_EQ(RowOf(run.rows("after.txt"), 22), Row(""));
+  } else {
+    EXPECT_FALSE(fs::exists(folder_ / "arguments.txt")) << "nothing was run";
+    for (const char* dump : {"after.txt", "later.txt"}) {
+      EXPECT_EQ(RowOf(run.rows(dump), 22),
+                Row("openMSX cannot open its window: there is no display"))
+          << dump;
+    }
+  }
+  EXPECT_EQ(RowOf(run.rows("help.txt"), 8),
+            Row("< ---------------  H E L P -------------------- >", 2));
+}
+
+INSTANTIATE_TEST_SUITE_P(Launcher, InstalledEmulatorTest,
+                         ::testing::Values(DisplayCase{"X", ":7", std::nullopt},
+                                           DisplayCase{"Wayland", std::nullopt, "wayland-0"},
+                                           DisplayCase{"EmptyIsNone", "", ""},
+                                           DisplayCase{"None", std::nullopt, std::nullopt}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
 TEST_F(LauncherTest, NameOf115CharactersEndsThroughTheErrorExit) {
   const auto run = Launch(KeysFor(std::string(115, 'r')));
   EXPECT_EQ(run.exit_status, 1);
@@ -185,6 +239,73 @@ TEST_F(EmulatorCommandTest, CommandLineHoldsAtMost124Characters) {
   EXPECT_THROW(RunProgram(EmulatorCommand(std::string(115, 'n'))), RuntimeError);
   EXPECT_FALSE(std::filesystem::exists(record()));
 }
+
+// Which emulator Play picks, with only a stand-in openmsx (or none) on the PATH.
+struct ChoiceCase {
+  const char* label;
+  bool setting, here, on_path, executable;
+  std::string rom_name;
+  std::vector<std::string> words;  // the command, the program's name first
+};
+void PrintTo(const ChoiceCase& value, std::ostream* out) {
+  *out << value.label;
+}
+
+class EmulatorChoiceTest : public ArgumentRecorderTest,
+                           public ::testing::WithParamInterface<ChoiceCase> {};
+
+TEST_P(EmulatorChoiceTest, SettingThenCurrentFolderThenOpenMsxOnThePath) {
+  const auto& choice = GetParam();
+  const std::string recorder = WriteRecorder("emulator").string();
+  ScopedSetting emulator("DUVO_EMULATOR",
+                         choice.setting ? std::optional<std::string>(recorder) : std::nullopt);
+  if (choice.here) WriteRecorder("BRMSX.EXE");
+  if (choice.on_path) {
+    const auto openmsx = WriteRecorder("bin/openmsx");
+    if (!choice.executable) chmod(openmsx.c_str(), 0644);
+  }
+  std::filesystem::create_directories(folder.path() / "bin");
+  // Only the stand-in: no openmsx installed here may run.
+  ScopedSetting path("PATH", (folder.path() / "bin").string());
+
+  std::vector<std::string> words = EmulatorCommand(choice.rom_name);
+  if (choice.setting) words.front() = "emulator";
+  EXPECT_EQ(words, choice.words);
+  EXPECT_EQ(PlaysInstalledEmulator(), choice.words.front() == "openmsx");
+
+  host.keyAt(host.now() + 1, 'x');  // closes "Bad command or file name"
+  RunProgram(EmulatorCommand(choice.rom_name));
+  if (choice.words.front() == "./BRMSX.EXE" && !choice.here) {
+    EXPECT_FALSE(std::filesystem::exists(record())) << "nothing ran";
+    EXPECT_EQ(RowTrimmed(1), "Bad command or file name");
+    return;
+  }
+  std::string arguments;
+  for (std::size_t i = 1; i < choice.words.size(); ++i) arguments += choice.words[i] + "\n";
+  EXPECT_EQ(FileContents(record()), arguments) << "the program that ran";
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Launcher, EmulatorChoiceTest,
+    ::testing::Values(
+        //        label                  setting here   path   exec   name
+        ChoiceCase{"OpenMsx",              false, false, true,  true,  "game.rom",
+                   {"openmsx", "-machine", "C-BIOS_MSX1", "-cart", "game.rom"}},
+        ChoiceCase{"OpenMsxWithoutName",   false, false, true,  true,  "",
+                   {"openmsx", "-machine", "C-BIOS_MSX1"}},
+        ChoiceCase{"OpenMsxNameWithBlanks", false, false, true, true,  "my game.rom",
+                   {"openmsx", "-machine", "C-BIOS_MSX1", "-cart", "my game.rom"}},
+        ChoiceCase{"NothingInstalled",     false, false, false, true,  "game.rom",
+                   {"./BRMSX.EXE", "game.rom"}},
+        ChoiceCase{"NotExecutableIsNotInstalled", false, false, true, false, "game.rom",
+                   {"./BRMSX.EXE", "game.rom"}},
+        ChoiceCase{"CurrentFolderFirst",   false, true,  true,  true,  "game.rom",
+                   {"./BRMSX.EXE", "game.rom"}},
+        ChoiceCase{"SettingFirst",         true,  true,  true,  true,  "game.rom",
+                   {"emulator", "game.rom"}}),
+    [](const auto& info) { return std::string(info.param.label); });
+// clang-format on
 
 }  // namespace
 }  // namespace duvo::testing

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the web page (preset "web") and drives it in Debian's headless
-# chromium: the page test, then the idle page's processor time as a figure.
+# chromium: the page tests, then the idle page's processor time as a figure.
 # Needs the packages emscripten, chromium and nodejs (tools/install-deps.sh --test).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
@@ -21,4 +21,5 @@ if [ ! -f node_modules/.package-lock.json ] || [ package-lock.json -nt node_modu
 fi
 node page_test.mjs
 node file_page_test.mjs
+node controls_test.mjs
 node idle_cpu.mjs

@@ -6,6 +6,7 @@ import { extname, join, normalize, sep } from "node:path";
 const kTypes = {
   ".html": "text/html; charset=utf-8",
   ".js": "text/javascript; charset=utf-8",
+  ".css": "text/css; charset=utf-8",
   ".wasm": "application/wasm",
   ".png": "image/png",
 };
