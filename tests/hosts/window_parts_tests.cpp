@@ -1,5 +1,5 @@
-// The window host's parts that need no display: its hotkeys, screenshot
-// names, title and pausable clock.
+// The window host's parts that need no display: its hotkeys, lone modifiers,
+// screenshot names, title and pausable clock.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/host.h"
 #include "platform/hosts/window/hotkeys.h"
 #include "platform/hosts/window/pausable_clock.h"
 #include "platform/hosts/window/screenshot_file.h"
+#include "platform/hosts/window/sdl_keys.h"
 #include "platform/hosts/window/window_title.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/png_file.h"
@@ -44,6 +46,65 @@ TEST(HotkeyTest, OnlyTheWindowsOwnCombinationsAreHotkeys) {
   for (const Case& c : cases) {
     EXPECT_EQ(HotkeyOf(Key(c.code, c.held)), c.hotkey)
         << SDL_GetKeyName(c.code) << " with modifiers " << c.held;
+  }
+}
+
+TEST(LoneModifiersTest, AModifierCountsOnlyWhenReleasedWithNothingPressedMeanwhile) {
+  // Each step: a key pressed (+) or released (-); the events the releases give.
+  struct Step {
+    bool press;
+    SDL_Keycode code;
+    bool repeat = false;
+  };
+  struct Case {
+    std::string name;
+    std::vector<Step> steps;
+    std::vector<std::uint8_t> scan_codes;  // of the Modifier events, in order
+  };
+  const std::vector<Case> cases = {
+      {"shift alone", {{true, SDLK_LSHIFT}, {false, SDLK_LSHIFT}}, {0x2A}},
+      {"right ctrl alone", {{true, SDLK_RCTRL}, {false, SDLK_RCTRL}}, {0x1D}},
+      {"alt held and repeating",
+       {{true, SDLK_LALT}, {true, SDLK_LALT, true}, {false, SDLK_LALT}},
+       {0x38}},
+      {"ctrl of a hotkey",
+       {{true, SDLK_LCTRL}, {true, SDLK_F5}, {false, SDLK_F5}, {false, SDLK_LCTRL}},
+       {}},
+      {"shift of a letter",
+       {{true, SDLK_LSHIFT}, {true, SDLK_a}, {false, SDLK_a}, {false, SDLK_LSHIFT}},
+       {}},
+      {"two modifiers together",
+       {{true, SDLK_LCTRL}, {true, SDLK_LALT}, {false, SDLK_LALT}, {false, SDLK_LCTRL}},
+       {}},
+      {"a letter's release is no modifier", {{true, SDLK_a}, {false, SDLK_a}}, {}},
+      {"alone again after a hotkey",
+       {{true, SDLK_LCTRL},
+        {true, SDLK_F8},
+        {false, SDLK_F8},
+        {false, SDLK_LCTRL},
+        {true, SDLK_LCTRL},
+        {false, SDLK_LCTRL}},
+       {0x1D}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoneModifiers modifiers;
+    std::vector<std::uint8_t> scan_codes;
+    for (const Step& step : c.steps) {
+      const SDL_KeyboardEvent key = Key(step.code, KMOD_NONE, step.repeat);
+      if (step.press) {
+        modifiers.pressed(key);
+        // The press itself gives the program nothing.
+        if (step.code == SDLK_LSHIFT || step.code == SDLK_LCTRL || step.code == SDLK_RCTRL ||
+            step.code == SDLK_LALT) {
+          EXPECT_EQ(KeyDownEvent(key), std::nullopt);
+        }
+      } else if (const auto event = modifiers.released(key)) {
+        EXPECT_EQ(event->kind, InputEvent::Kind::Modifier);
+        scan_codes.push_back(event->scan_code);
+      }
+    }
+    EXPECT_EQ(scan_codes, c.scan_codes);
   }
 }
 
