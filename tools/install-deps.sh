@@ -1,28 +1,102 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Duvo need,
-# when they are missing. Uses sudo when not run as root.
+# Installs the Debian packages a command needs, when they are missing.
+#
+#   install-deps.sh          building and running Duvo (tools/run.sh)
+#   install-deps.sh --web    ... and building the web page
+#   install-deps.sh --test   everything the tests use (tools/test.sh): the test
+#                            libraries, Xvfb, tmux, the web page in chromium,
+#                            and the Debian package's checks
+#   install-deps.sh --fuzz   ... and clang for the fuzzer (tools/fuzz.sh)
+#
+# Runs apt-get as root, or through sudo when that is there. Waits for another
+# apt-get or dpkg to let go of the package lock rather than failing.
 set -euo pipefail
 
-packages=(
-  build-essential cmake pkg-config clang
-  libsdl2-dev libpng-dev libncurses-dev libchafa-dev zlib1g-dev
-  console-setup-linux python3
-  libgtest-dev libgmock-dev libgif-dev libbenchmark-dev
-  xvfb xauth libxtst-dev tmux
+build=(
+  build-essential cmake pkg-config python3 console-setup-linux
+  libsdl2-dev libpng-dev libncurses-dev libchafa-dev zlib1g-dev libgif-dev
 )
-if [ "${1:-}" = "--web" ]; then
-  packages+=(emscripten chromium)
-  command -v node >/dev/null || packages+=(nodejs npm)
+web=(emscripten ninja-build)
+tests=(
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth libxtst-dev tmux
+  chromium
+  # The Debian package and its checks: CPack's dependency lookup needs file.
+  file dpkg-dev desktop-file-utils appstream groff-base
+)
+
+packages=("${build[@]}")
+case "${1:-}" in
+  "") ;;
+  --web) packages+=("${web[@]}") ;;
+  --test) packages+=("${web[@]}" "${tests[@]}") ;;
+  --fuzz) packages+=(clang) ;;
+  *)
+    echo "usage: install-deps.sh [--web | --test | --fuzz]" >&2
+    exit 2
+    ;;
+esac
+if [ "${1:-}" = "--test" ]; then
+  # The browser test runs on Node.js and installs puppeteer-core with npm;
+  # either may come from outside Debian.
+  command -v node >/dev/null || packages+=(nodejs)
+  command -v npm >/dev/null || packages+=(npm)
 fi
 
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" = "install ok installed" ] || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+explain() {
+  echo "install-deps: these Debian packages are missing: ${missing[*]}" >&2
+  echo "install-deps: $1 As root, run:" >&2
+  echo "  apt-get update && apt-get install ${missing[*]}" >&2
+  echo "install-deps: or install sudo, add yourself to the sudo group, log in again" \
+    "and run this again." >&2
+  exit 1
+}
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null || explain "Installing them needs root, and sudo is not installed."
+  as_root=(sudo)
+fi
+echo "install-deps: installing ${missing[*]}" >&2
+
+# Another apt-get or dpkg (an unattended upgrade, a second terminal) may hold
+# the lock: wait for it up to ten minutes. (sudo clears the environment, so
+# the frontend is set on the command line.)
+apt=(env DEBIAN_FRONTEND=noninteractive apt-get -q -o DPkg::Lock::Timeout=600)
+failed() {
+  if [ ${#as_root[@]} -gt 0 ]; then
+    explain "sudo apt-get $1 failed (see above)."
+  fi
+  echo "install-deps: apt-get $1 failed (see above); still missing: ${missing[*]}" >&2
+  exit 1
+}
+# The lock timeout covers dpkg's lock, not that of the package lists, so
+# update waits for it here.
+update_lists() {
+  local attempt output
+  for attempt in $(seq 120); do
+    output=$("${as_root[@]}" env LC_ALL=C.UTF-8 "${apt[@]}" update -qq 2>&1) && return 0
+    if ! grep -q 'Could not get lock' <<<"$output"; then
+      echo "$output" >&2
+      return 1
+    fi
+    [ "$attempt" -eq 1 ] && echo "install-deps: waiting for another apt-get to let go of its lock" >&2
+    sleep 5
+  done
+  echo "$output" >&2
+  return 1
+}
+# The lists are fetched again only when they lack a package (a fresh machine).
+unknown=0
+for p in "${missing[@]}"; do
+  [[ "$(apt-cache policy "$p" 2>/dev/null)" == *"Candidate: "[!\(]* ]] || unknown=1
+done
+if [ "$unknown" -eq 1 ]; then
+  update_lists || failed update
+fi
+"${as_root[@]}" "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" || failed install
