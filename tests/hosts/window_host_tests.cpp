@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "assets/icon/icon.h"
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/graphics.h"
@@ -81,6 +82,28 @@ class XUser {
       XFree(name);
     }
     return text;
+  }
+
+  // The icon the window gives the window manager: width, height, then a
+  // 0xAARRGGBB value a pixel.
+  std::vector<unsigned long> icon() {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> values;
+    if (XGetWindowProperty(display_, window_, XInternAtom(display_, "_NET_WM_ICON", False), 0,
+                           1 << 20, False, AnyPropertyType, &type, &format, &count, &left,
+                           &data) == Success &&
+        data != nullptr) {
+      if (format == 32) {
+        // 32-bit items come as longs, which may be sign-extended.
+        const auto* longs = reinterpret_cast<const unsigned long*>(data);
+        for (unsigned long i = 0; i < count; ++i) values.push_back(longs[i] & 0xFFFFFFFFul);
+      }
+      XFree(data);
+    }
+    return values;
   }
 
   // Waits for the title to say text; what it said last.
@@ -268,6 +291,29 @@ TEST_F(WindowHostTest, TypedKeysReachTheProgramAndClosingEndsItWithStatusZero) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(line, "hi");
   EXPECT_EQ(window_size, std::make_pair(640, 480));
+}
+
+TEST_F(WindowHostTest, TheWindowHasTheDrawnIcon) {
+  auto host = OpenWindow();
+  ASSERT_NE(host, nullptr);
+  std::vector<unsigned long> icon;
+  std::thread user([&] {
+    XUser x;
+    if (!x.findWindow()) return;
+    icon = x.icon();
+    x.press(XK_Return);
+  });
+  const int status = RunOnHost(*host, [] { ReadLine("", false); });
+  user.join();
+  EXPECT_EQ(status, 0);
+  std::vector<unsigned long> drawn = {kIconSize, kIconSize};
+  for (std::size_t i = 0; i < kIconPixels.size(); i += 4) {
+    drawn.push_back(static_cast<unsigned long>(kIconPixels[i + 3]) << 24 |
+                    static_cast<unsigned long>(kIconPixels[i]) << 16 |
+                    static_cast<unsigned long>(kIconPixels[i + 1]) << 8 | kIconPixels[i + 2]);
+  }
+  ASSERT_EQ(icon.size(), drawn.size());
+  EXPECT_EQ(icon, drawn);
 }
 
 TEST_F(WindowHostTest, AnErrorEndStaysOnViewUntilAKeyIsPressed) {

@@ -14,6 +14,7 @@
 #include <iostream>
 #include <thread>
 
+#include "assets/icon/icon.h"
 #include "platform/hosts/hosts.h"
 #include "platform/hosts/key_names.h"
 #include "platform/hosts/local_time.h"
@@ -77,6 +78,7 @@ class WindowHost final : public Host {
                                kBaseWidth * scale, kBaseHeight * scale, flags);
     if (window_ == nullptr) return false;
     SDL_SetWindowMinimumSize(window_, kBaseWidth / 2, kBaseHeight / 2);
+    setIcon();
     if (SDL_GetWindowSurface(window_) == nullptr) return false;
     SDL_DisplayMode display{};
     if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &display) == 0 &&
@@ -223,6 +225,15 @@ class WindowHost final : public Host {
       default:
         return std::nullopt;
     }
+  }
+
+  void setIcon() {
+    SDL_Surface* icon =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(kIconPixels.data()), kIconSize,
+                                           kIconSize, 32, kIconSize * 4, SDL_PIXELFORMAT_RGBA32);
+    if (icon == nullptr) return;
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
   }
 
   void act(Hotkey hotkey) {
