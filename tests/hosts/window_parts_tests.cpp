@@ -162,6 +162,14 @@ TEST(ScreenshotFileTest, SavingTwiceGivesTwoFilesAndAMissingFolderIsNamed) {
   }
 }
 
+TEST(ScreenshotFileTest, NoFolderGivenIsTheCurrentFolder) {
+  const testing::CurrentTemporaryFolder here;
+  here.write("duvo-0041.png", "kept");
+  EXPECT_EQ(SaveScreenshot({}, TwoColourScreen()), "duvo-0042.png");
+  EXPECT_EQ(testing::ReadPngPicture(here.path() / "duvo-0042.png").width, 3);
+  EXPECT_EQ(testing::FileContents(here.path() / "duvo-0041.png"), "kept");
+}
+
 TEST(WindowTitleTest, ShowsTheMessageForTwoSecondsBesideThePauseAndTheMute) {
   WindowTitle title;
   EXPECT_EQ(title.text(0), "Duvo");
