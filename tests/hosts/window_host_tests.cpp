@@ -634,5 +634,55 @@ TEST_F(WindowHostTest, PauseStopsTheClockAndTheToneAndDropsKeysUntilUnpaused) {
   EXPECT_NEAR(SignChanges(samples), 2 * 500 * 18 / kTicksPerSecond, 25);
 }
 
+TEST_F(WindowHostTest, CtrlF8UnmutesAndMutesTheCardWhileTheClockRunsOn) {
+  const auto folder = testing::MakeTemporaryFolder();
+  const auto card = folder / "card.raw";
+  // Started muted: the card opens at the first Ctrl+F8.
+  const testing::ScopedSetting driver("SDL_AUDIODRIVER", "disk");
+  const testing::ScopedSetting file("SDL_DISKAUDIOFILE", card.string());
+  auto host = OpenWindow();
+  ASSERT_NE(host, nullptr);
+  std::atomic<bool> waiting{false};
+  std::vector<std::string> titles;
+  std::thread user([&] {
+    XUser x;
+    if (!x.findWindow()) return;
+    titles.push_back(x.awaitTitle("Duvo - muted"));
+    Eventually([&] { return waiting.load(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    x.press(XK_F8, XK_Control_L);
+    titles.push_back(x.awaitTitle("Duvo"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    x.press(XK_F8, XK_Control_R);
+    titles.push_back(x.awaitTitle("Duvo - muted"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    x.press(XK_F8, XK_Control_L);
+    titles.push_back(x.awaitTitle("Duvo"));
+  });
+  double host_seconds = 0;
+  const int status = RunOnHost(*host, [&] {
+    // 36 ticks, about two seconds, of 500 Hz.
+    PlayTone(500, 36);
+    const double start = CurrentHost().now();
+    waiting = true;
+    WaitSeconds(2.5);
+    host_seconds = CurrentHost().now() - start;
+  });
+  user.join();
+  host.reset();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(titles, (std::vector<std::string>{"Duvo - muted", "Duvo", "Duvo - muted", "Duvo"}));
+  // Muting leaves the clock alone: the wait took its own time.
+  EXPECT_GE(host_seconds, 2.5);
+  EXPECT_LT(host_seconds, 2.8);
+  // The tone sounded once unmuted, fell silent for the mute, and what
+  // played while muted is not made up afterwards.
+  const std::vector<std::int16_t> samples = ReadSamples(card, 0);
+  const double whole_tone = 2 * 500 * 36 / kTicksPerSecond;
+  EXPECT_GE(LongestSilence(samples), 0.5);
+  EXPECT_GT(SignChanges(samples), 200);
+  EXPECT_LT(SignChanges(samples), whole_tone - 500);
+}
+
 }  // namespace
 }  // namespace duvo

@@ -250,7 +250,10 @@ class WindowHost final : public Host {
       case Hotkey::Mute:
         muted_ = !muted_;
         // Started with --mute, the card opens at the first unmute.
-        if (!muted_ && !sound_card_open_) sound_card_open_ = sound_card_.open({});
+        if (!muted_ && !sound_card_open_) {
+          sound_card_open_ = sound_card_.open({});
+          if (sound_card_open_) speaker_.resend(sound_card_);
+        }
         title_.setMuted(muted_);
         break;
       case Hotkey::Pause:
