@@ -506,6 +506,7 @@ TEST_F(WindowHostTest, CtrlF5SavesTheScreenAtItsOwnSizeAndLeavesAPanelOnView) {
   std::atomic<bool> panel_closed{false};
   std::string first_title, second_title, later_title;
   bool up_after_hotkeys = false;
+  bool closed_by_ctrl = false;
   std::thread user([&] {
     XUser x;
     if (!x.findWindow()) return;
@@ -519,7 +520,7 @@ TEST_F(WindowHostTest, CtrlF5SavesTheScreenAtItsOwnSizeAndLeavesAPanelOnView) {
     up_after_hotkeys = !panel_closed;
     // Ctrl alone is a key press for the panel.
     x.press(XK_Control_L);
-    Eventually([&] { return panel_closed.load(); });
+    closed_by_ctrl = Eventually([&] { return panel_closed.load(); });
     x.type("x");
     x.press(XK_Return);
   });
@@ -539,6 +540,7 @@ TEST_F(WindowHostTest, CtrlF5SavesTheScreenAtItsOwnSizeAndLeavesAPanelOnView) {
   EXPECT_EQ(second_title, "Duvo - saved " + (folder / "duvo-0002.png").string() + " - muted");
   EXPECT_EQ(later_title, "Duvo - muted");
   EXPECT_TRUE(up_after_hotkeys);
+  EXPECT_TRUE(closed_by_ctrl);
   // Nothing of Ctrl+F5 was typed.
   EXPECT_EQ(line, "x");
   ASSERT_TRUE(std::filesystem::exists(folder / "duvo-0001.png"));

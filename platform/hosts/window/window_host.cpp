@@ -199,7 +199,6 @@ class WindowHost final : public Host {
           close_requested_ = true;
           return InputEvent{InputEvent::Kind::Close, 0, 0};
         }
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) lone_modifiers_.forget();
         window_damaged_ = true;
         return std::nullopt;
       case SDL_KEYDOWN:
@@ -214,6 +213,12 @@ class WindowHost final : public Host {
         }
         return KeyDownEvent(event.key);
       case SDL_KEYUP:
+        // Releases made up as the keyboard goes to another window (Alt+Tab)
+        // are no lone modifier.
+        if (SDL_GetKeyboardFocus() != window_) {
+          lone_modifiers_.forget();
+          return std::nullopt;
+        }
         return lone_modifiers_.released(event.key);
       case SDL_TEXTINPUT:
         for (const char32_t code_point : DecodeUtf8(event.text.text)) {
