@@ -17,6 +17,7 @@ struct HostOptions {
   bool fullscreen = false;
   bool mute = false;
   std::string record_audio_path;  // WAV file of what the speaker plays, or empty
+  std::string capture_directory;  // the window's screenshots go here; empty: the current folder
 };
 
 // Nothing when no display (or no window system) is available.

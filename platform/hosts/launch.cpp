@@ -41,12 +41,16 @@ constexpr std::string_view kOptions =
     "  --fullscreen              start in full screen (Alt+Enter toggles it)\n"
     "  --mute                    play no sound\n"
     "  --record-audio FILE.wav   write what the speaker plays to a WAV file\n"
+    "  --capture-dir DIR         where Ctrl+F5 saves screenshots of the window\n"
+    "                            (default: the current folder)\n"
     "  --headless --script FILE  run without a display, driven by a script\n"
     "  -h, --help                show this help and end\n"
     "  --version                 show the version and end\n"
     "\n"
     "Without --terminal or --headless Duvo opens a window when there is a\n"
-    "display, and runs in the terminal otherwise.\n"
+    "display, and runs in the terminal otherwise. In the window Ctrl+F5 saves\n"
+    "a screenshot (duvo-0001.png, ...), Ctrl+F8 mutes and unmutes, Alt+Pause\n"
+    "or Ctrl+F11 pauses and goes on.\n"
     "\n"
     "A script has one command a line: wait S, key NAME, type TEXT,\n"
     "screenshot FILE.png, text FILE.txt; lines starting with # are ignored.\n";
@@ -139,6 +143,8 @@ CommandLine ParseCommandLine(int argc, char** argv) {
       line.script_path = take_value();
     } else if (option == "--record-audio") {
       line.window.record_audio_path = take_value();
+    } else if (option == "--capture-dir") {
+      line.window.capture_directory = take_value();
     } else if (option == "--scale") {
       const std::string scale = take_value();
       int number = 0;

@@ -109,10 +109,21 @@ void SoundCard::pauseWhenIdle(double now_seconds) {
   synced_ = false;
 }
 
+void SoundCard::silence(bool silent) {
+  std::lock_guard lock(mutex_);
+  silent_ = silent;
+}
+
 void SoundCard::fill(std::span<std::int16_t> samples) {
   const double buffer_seconds = static_cast<double>(samples.size()) / kSampleRate;
   const double sounding_at = clock_() + buffer_seconds - latency_seconds_;
   std::lock_guard lock(mutex_);
+  // The stream stands where it was: after a pause, whose clock stood
+  // still too, the wave goes on from the very sample it stopped at.
+  if (silent_) {
+    std::fill(samples.begin(), samples.end(), std::int16_t{0});
+    return;
+  }
   // The stream keeps its own count of time, so that the wave runs on
   // unbroken; only when it has drifted far from the clock is it put back.
   if (!synced_ || std::abs(stream_seconds_ - sounding_at) > 4 * buffer_seconds) {

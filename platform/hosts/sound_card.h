@@ -44,6 +44,11 @@ class SoundCard {
   double idleSeconds() const;
   void pauseWhenIdle(double now_seconds);
 
+  // Silence in place of the tones, for mute and pause. A tone paused with
+  // the host's clock goes on where it stood; after a mute the stream
+  // catches up with the clock.
+  void silence(bool silent);
+
  private:
   // On the card's thread.
   void fill(std::span<std::int16_t> samples);
@@ -59,6 +64,7 @@ class SoundCard {
   std::vector<Tone> tones_;
   double stream_seconds_ = 0;  // the host time the stream has reached
   bool synced_ = false;
+  bool silent_ = false;
 };
 
 }  // namespace duvo

@@ -20,6 +20,10 @@ void SpeakerOutput::play(const std::vector<Tone>& timeline, double now_seconds, 
   if (card) card->play(record_.tones());
 }
 
+void SpeakerOutput::resend(SoundCard& card) const {
+  card.play(record_.tones());
+}
+
 std::string SpeakerOutput::writeRecording(double end_seconds) const {
   if (record_path_.empty()) return {};
   try {

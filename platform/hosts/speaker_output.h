@@ -20,6 +20,9 @@ class SpeakerOutput {
   // The timeline given at now_seconds; card, when there is one, plays it.
   void play(const std::vector<Tone>& timeline, double now_seconds, SoundCard* card);
 
+  // The tones given so far, to a card opened since.
+  void resend(SoundCard& card) const;
+
   // Writes the recording of what played until end_seconds, if one was
   // asked for. The failure as a line for standard error ("duvo: ...\n"),
   // or empty.

@@ -17,12 +17,15 @@
 #include <string>
 #include <thread>
 
+#include "assets/icon/icon.h"
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/graphics.h"
 #include "platform/hosts/hosts.h"
+#include "platform/hosts/square_wave.h"
 #include "platform/internal/machine.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/png_file.h"
 #include "tests/support/scoped_setting.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the names above.
@@ -70,6 +73,45 @@ class XUser {
   }
 
   bool windowExists() { return DuvoWindow() != 0; }
+
+  std::string title() {
+    char* name = nullptr;
+    std::string text;
+    if (XFetchName(display_, window_, &name) && name != nullptr) {
+      text = name;
+      XFree(name);
+    }
+    return text;
+  }
+
+  // The icon the window gives the window manager: width, height, then a
+  // 0xAARRGGBB value a pixel.
+  std::vector<unsigned long> icon() {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> values;
+    if (XGetWindowProperty(display_, window_, XInternAtom(display_, "_NET_WM_ICON", False), 0,
+                           1 << 20, False, AnyPropertyType, &type, &format, &count, &left,
+                           &data) == Success &&
+        data != nullptr) {
+      if (format == 32) {
+        // 32-bit items come as longs, which may be sign-extended.
+        const auto* longs = reinterpret_cast<const unsigned long*>(data);
+        for (unsigned long i = 0; i < count; ++i) values.push_back(longs[i] & 0xFFFFFFFFul);
+      }
+      XFree(data);
+    }
+    return values;
+  }
+
+  // Waits for the title to say text; what it said last.
+  std::string awaitTitle(const std::string& text) {
+    std::string seen;
+    Eventually([&] { return (seen = title()) == text; });
+    return seen;
+  }
 
   std::pair<int, int> size() {
     XWindowAttributes attributes{};
@@ -137,7 +179,8 @@ class XUser {
         char* name = nullptr;
         XWindowAttributes attributes{};
         if (XFetchName(display_, children[i], &name) && name != nullptr) {
-          if (std::string(name) == "Duvo" &&
+          // The title says more while muted, paused or after a screenshot.
+          if (std::string(name).starts_with("Duvo") &&
               XGetWindowAttributes(display_, children[i], &attributes) &&
               attributes.map_state == IsViewable) {
             found = children[i];
@@ -250,6 +293,29 @@ TEST_F(WindowHostTest, TypedKeysReachTheProgramAndClosingEndsItWithStatusZero) {
   EXPECT_EQ(window_size, std::make_pair(640, 480));
 }
 
+TEST_F(WindowHostTest, TheWindowHasTheDrawnIcon) {
+  auto host = OpenWindow();
+  ASSERT_NE(host, nullptr);
+  std::vector<unsigned long> icon;
+  std::thread user([&] {
+    XUser x;
+    if (!x.findWindow()) return;
+    icon = x.icon();
+    x.press(XK_Return);
+  });
+  const int status = RunOnHost(*host, [] { ReadLine("", false); });
+  user.join();
+  EXPECT_EQ(status, 0);
+  std::vector<unsigned long> drawn = {kIconSize, kIconSize};
+  for (std::size_t i = 0; i < kIconPixels.size(); i += 4) {
+    drawn.push_back(static_cast<unsigned long>(kIconPixels[i + 3]) << 24 |
+                    static_cast<unsigned long>(kIconPixels[i]) << 16 |
+                    static_cast<unsigned long>(kIconPixels[i + 1]) << 8 | kIconPixels[i + 2]);
+  }
+  ASSERT_EQ(icon.size(), drawn.size());
+  EXPECT_EQ(icon, drawn);
+}
+
 TEST_F(WindowHostTest, AnErrorEndStaysOnViewUntilAKeyIsPressed) {
   auto host = OpenWindow();
   ASSERT_NE(host, nullptr);
@@ -261,6 +327,9 @@ TEST_F(WindowHostTest, AnErrorEndStaysOnViewUntilAKeyIsPressed) {
     if (!x.findWindow()) return;
     // The whole 320x200 screen in colour 4 shows, stretched, as dark red.
     Eventually([&] { return (colour = x.middleColour()) == 0xAA0000; });
+    // The window's own keys leave it on view.
+    x.press(XK_F11, XK_Control_L);
+    x.awaitTitle("Duvo - paused - muted");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     on_view_after_end = !ended && x.windowExists();
     x.press(XK_space);
@@ -423,6 +492,198 @@ TEST_F(WindowHostTest, PlaysAToneOnTheSoundCardAndRecordsIt) {
   const double half_waves = 2 * 1000 * 9 / kTicksPerSecond;
   EXPECT_NEAR(SignChanges(ReadSamples(card, 0)), half_waves, 25);
   EXPECT_NEAR(SignChanges(ReadSamples(folder / "played.wav", 44)), half_waves, 2);
+}
+
+TEST_F(WindowHostTest, CtrlF5SavesTheScreenAtItsOwnSizeAndLeavesAPanelOnView) {
+  const auto folder = testing::MakeTemporaryFolder();
+  HostOptions options;
+  options.scale = 1;
+  options.mute = true;
+  options.capture_directory = folder.string();
+  auto host = MakeWindowHost(options);
+  ASSERT_NE(host, nullptr);
+  std::atomic<bool> panel_up{false};
+  std::atomic<bool> panel_closed{false};
+  std::string first_title, second_title, later_title;
+  bool up_after_hotkeys = false;
+  bool closed_by_ctrl = false;
+  std::thread user([&] {
+    XUser x;
+    if (!x.findWindow()) return;
+    Eventually([&] { return panel_up && x.middleColour() == 0xAA0000; });
+    x.press(XK_F5, XK_Control_L);
+    first_title = x.awaitTitle("Duvo - saved " + (folder / "duvo-0001.png").string() + " - muted");
+    x.press(XK_F5, XK_Control_R);
+    second_title = x.awaitTitle("Duvo - saved " + (folder / "duvo-0002.png").string() + " - muted");
+    // The message goes after two seconds.
+    later_title = x.awaitTitle("Duvo - muted");
+    up_after_hotkeys = !panel_closed;
+    // Ctrl alone is a key press for the panel.
+    x.press(XK_Control_L);
+    closed_by_ctrl = Eventually([&] { return panel_closed.load(); });
+    x.type("x");
+    x.press(XK_Return);
+  });
+  std::string line = "not read";
+  const int status = RunOnHost(*host, [&] {
+    SetScreenMode(13);
+    DrawLine(0, 0, 319, 199, 4, LineKind::FilledBox);
+    DrawLine(0, 0, 9, 9, 15, LineKind::FilledBox);
+    panel_up = true;
+    WaitSeconds(0);
+    panel_closed = true;
+    line = ReadLine("", false);
+  });
+  user.join();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(first_title, "Duvo - saved " + (folder / "duvo-0001.png").string() + " - muted");
+  EXPECT_EQ(second_title, "Duvo - saved " + (folder / "duvo-0002.png").string() + " - muted");
+  EXPECT_EQ(later_title, "Duvo - muted");
+  EXPECT_TRUE(up_after_hotkeys);
+  EXPECT_TRUE(closed_by_ctrl);
+  // Nothing of Ctrl+F5 was typed.
+  EXPECT_EQ(line, "x");
+  ASSERT_TRUE(std::filesystem::exists(folder / "duvo-0001.png"));
+  const testing::PngPicture picture = testing::ReadPngPicture(folder / "duvo-0001.png");
+  EXPECT_EQ(picture.width, 320);
+  EXPECT_EQ(picture.height, 200);
+  EXPECT_EQ(picture.at(5, 5), (std::array<int, 3>{255, 255, 255}));
+  EXPECT_EQ(picture.at(160, 100), (std::array<int, 3>{170, 0, 0}));
+  EXPECT_TRUE(std::filesystem::exists(folder / "duvo-0002.png"));
+}
+
+// The longest run of silent samples between sounding ones, in seconds.
+double LongestSilence(const std::vector<std::int16_t>& samples) {
+  std::size_t longest = 0, run = 0;
+  bool sounded = false;
+  for (const std::int16_t sample : samples) {
+    if (sample != 0) {
+      if (sounded) longest = std::max(longest, run);
+      sounded = true;
+      run = 0;
+    } else {
+      ++run;
+    }
+  }
+  return static_cast<double>(longest) / kSampleRate;
+}
+
+TEST_F(WindowHostTest, PauseStopsTheClockAndTheToneAndDropsKeysUntilUnpaused) {
+  const auto folder = testing::MakeTemporaryFolder();
+  const auto card = folder / "card.raw";
+  HostOptions options;
+  options.scale = 1;
+  std::unique_ptr<Host> host;
+  {
+    const testing::ScopedSetting driver("SDL_AUDIODRIVER", "disk");
+    const testing::ScopedSetting file("SDL_DISKAUDIOFILE", card.string());
+    host = MakeWindowHost(options);
+  }
+  ASSERT_NE(host, nullptr);
+  std::atomic<bool> waiting{false};
+  std::atomic<bool> waited{false};
+  std::string paused_title, going_title, muted_title, unmuted_title;
+  std::thread user([&] {
+    XUser x;
+    if (!x.findWindow()) return;
+    Eventually([&] { return waiting.load(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    x.press(XK_Pause, XK_Alt_L);
+    paused_title = x.awaitTitle("Duvo - paused");
+    // Keys while paused reach nothing: the wait would end on this one.
+    x.type("a");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    x.press(XK_F11, XK_Control_L);
+    going_title = x.awaitTitle("Duvo");
+    x.press(XK_F8, XK_Control_L);
+    muted_title = x.awaitTitle("Duvo - muted");
+    x.press(XK_F8, XK_Control_L);
+    unmuted_title = x.awaitTitle("Duvo");
+    Eventually([&] { return waited.load(); });
+    x.type("ok");
+    x.press(XK_Return);
+  });
+  double host_seconds = 0, real_seconds = 0;
+  std::string line;
+  const int status = RunOnHost(*host, [&] {
+    // 18 ticks, about a second, of 500 Hz.
+    PlayTone(500, 18);
+    const double host_start = CurrentHost().now();
+    const auto real_start = Clock::now();
+    waiting = true;
+    WaitSeconds(1);
+    host_seconds = CurrentHost().now() - host_start;
+    real_seconds = std::chrono::duration<double>(Clock::now() - real_start).count();
+    waited = true;
+    line = ReadLine("", false);
+  });
+  user.join();
+  host.reset();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(paused_title, "Duvo - paused");
+  EXPECT_EQ(going_title, "Duvo");
+  EXPECT_EQ(muted_title, "Duvo - muted");
+  EXPECT_EQ(unmuted_title, "Duvo");
+  // The wait took its second of the program's clock, and the pause besides.
+  EXPECT_GE(host_seconds, 1);
+  EXPECT_LT(host_seconds, 1.3);
+  EXPECT_GE(real_seconds, 2.3);
+  EXPECT_EQ(line, "ok");
+  // The card fell silent for the pause, and the tone then went on: all of
+  // its half waves sounded.
+  const std::vector<std::int16_t> samples = ReadSamples(card, 0);
+  EXPECT_GE(LongestSilence(samples), 1.2);
+  EXPECT_NEAR(SignChanges(samples), 2 * 500 * 18 / kTicksPerSecond, 25);
+}
+
+TEST_F(WindowHostTest, CtrlF8UnmutesAndMutesTheCardWhileTheClockRunsOn) {
+  const auto folder = testing::MakeTemporaryFolder();
+  const auto card = folder / "card.raw";
+  // Started muted: the card opens at the first Ctrl+F8.
+  const testing::ScopedSetting driver("SDL_AUDIODRIVER", "disk");
+  const testing::ScopedSetting file("SDL_DISKAUDIOFILE", card.string());
+  auto host = OpenWindow();
+  ASSERT_NE(host, nullptr);
+  std::atomic<bool> waiting{false};
+  std::vector<std::string> titles;
+  std::thread user([&] {
+    XUser x;
+    if (!x.findWindow()) return;
+    titles.push_back(x.awaitTitle("Duvo - muted"));
+    Eventually([&] { return waiting.load(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    x.press(XK_F8, XK_Control_L);
+    titles.push_back(x.awaitTitle("Duvo"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    x.press(XK_F8, XK_Control_R);
+    titles.push_back(x.awaitTitle("Duvo - muted"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    x.press(XK_F8, XK_Control_L);
+    titles.push_back(x.awaitTitle("Duvo"));
+  });
+  double host_seconds = 0;
+  const int status = RunOnHost(*host, [&] {
+    // 36 ticks, about two seconds, of 500 Hz.
+    PlayTone(500, 36);
+    const double start = CurrentHost().now();
+    waiting = true;
+    WaitSeconds(2.5);
+    host_seconds = CurrentHost().now() - start;
+  });
+  user.join();
+  host.reset();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(titles, (std::vector<std::string>{"Duvo - muted", "Duvo", "Duvo - muted", "Duvo"}));
+  // Muting leaves the clock alone: the wait took its own time.
+  EXPECT_GE(host_seconds, 2.5);
+  EXPECT_LT(host_seconds, 2.8);
+  // The tone sounded once unmuted, fell silent for the mute, and what
+  // played while muted is not made up afterwards.
+  const std::vector<std::int16_t> samples = ReadSamples(card, 0);
+  const double whole_tone = 2 * 500 * 36 / kTicksPerSecond;
+  EXPECT_GE(LongestSilence(samples), 0.5);
+  EXPECT_GT(SignChanges(samples), 200);
+  EXPECT_LT(SignChanges(samples), whole_tone - 500);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ struct SdlKey {
   NamedKey key;
 };
 
-constexpr std::array<SdlKey, 33> kSdlKeys = {{
+constexpr std::array<SdlKey, 27> kSdlKeys = {{
     {SDLK_RETURN, NamedKey::Enter},
     {SDLK_KP_ENTER, NamedKey::Enter},
     {SDLK_ESCAPE, NamedKey::Esc},
@@ -42,6 +42,9 @@ constexpr std::array<SdlKey, 33> kSdlKeys = {{
     {SDLK_F10, NamedKey::F10},
     {SDLK_F11, NamedKey::F11},
     {SDLK_F12, NamedKey::F12},
+}};
+
+constexpr std::array<SdlKey, 6> kModifierKeys = {{
     {SDLK_LSHIFT, NamedKey::Shift},
     {SDLK_RSHIFT, NamedKey::Shift},
     {SDLK_LCTRL, NamedKey::Ctrl},
@@ -64,7 +67,32 @@ constexpr std::array<SdlKey, 10> kKeypadKeys = {{
     {SDLK_KP_PERIOD, NamedKey::Delete},
 }};
 
+const SdlKey* ModifierKey(SDL_Keycode code) {
+  for (const SdlKey& entry : kModifierKeys) {
+    if (entry.code == code) return &entry;
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+bool IsModifierKey(SDL_Keycode code) {
+  return ModifierKey(code) != nullptr;
+}
+
+void LoneModifiers::pressed(const SDL_KeyboardEvent& key) {
+  // A held modifier repeats; that is no other key.
+  if (key.repeat) return;
+  const SDL_Keycode code = key.keysym.sym;
+  // Two modifiers at once are not alone either.
+  alone_ = IsModifierKey(code) && alone_ == SDLK_UNKNOWN ? code : SDLK_UNKNOWN;
+}
+
+std::optional<InputEvent> LoneModifiers::released(const SDL_KeyboardEvent& key) {
+  if (key.keysym.sym != alone_) return std::nullopt;
+  alone_ = SDLK_UNKNOWN;
+  return PcKey(ModifierKey(key.keysym.sym)->key);
+}
 
 std::optional<InputEvent> KeyDownEvent(const SDL_KeyboardEvent& key) {
   const SDL_Keycode code = key.keysym.sym;
@@ -76,11 +104,7 @@ std::optional<InputEvent> KeyDownEvent(const SDL_KeyboardEvent& key) {
     }
   }
   for (const SdlKey& entry : kSdlKeys) {
-    if (entry.code != code) continue;
-    const InputEvent event = PcKey(entry.key);
-    // A held modifier repeats; only its press counts.
-    if (event.kind == InputEvent::Kind::Modifier && key.repeat) return std::nullopt;
-    return event;
+    if (entry.code == code) return PcKey(entry.key);
   }
   // Ctrl and a letter give the control codes 1 to 26, as on the PC.
   if (ctrl && !alt && code >= SDLK_a && code <= SDLK_z) {

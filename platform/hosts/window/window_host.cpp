@@ -1,6 +1,7 @@
 // The host in a desktop window. This file speaks to SDL for the window and
 // its picture; sdl_keys.cpp reads its keys, blinking_cursor.cpp draws the
-// text cursor, sound_card.cpp plays the speaker on the sound card.
+// text cursor, sound_card.cpp plays the speaker on the sound card,
+// hotkeys.cpp knows the window's own keys.
 #include <SDL.h>
 
 #include <algorithm>
@@ -8,9 +9,12 @@
 #include <chrono>
 #include <cmath>
 #include <deque>
+#include <exception>
+#include <filesystem>
 #include <iostream>
 #include <thread>
 
+#include "assets/icon/icon.h"
 #include "platform/hosts/hosts.h"
 #include "platform/hosts/key_names.h"
 #include "platform/hosts/local_time.h"
@@ -21,7 +25,11 @@
 #include "platform/hosts/square_wave.h"
 #include "platform/hosts/wav_writer.h"
 #include "platform/hosts/window/blinking_cursor.h"
+#include "platform/hosts/window/hotkeys.h"
+#include "platform/hosts/window/pausable_clock.h"
+#include "platform/hosts/window/screenshot_file.h"
 #include "platform/hosts/window/sdl_keys.h"
+#include "platform/hosts/window/window_title.h"
 #include "platform/internal/screen.h"
 
 namespace duvo {
@@ -39,9 +47,12 @@ constexpr double kEventLookSeconds = 0.010;
 class WindowHost final : public Host {
  public:
   explicit WindowHost(const HostOptions& options)
-      : start_(std::chrono::steady_clock::now()),
+      : capture_folder_(options.capture_directory),
         speaker_(options.record_audio_path),
-        sound_card_([this] { return now(); }) {}
+        sound_card_([this] { return now(); }),
+        muted_(options.mute) {
+    title_.setMuted(muted_);
+  }
 
   ~WindowHost() override {
     sound_card_.close();
@@ -67,6 +78,7 @@ class WindowHost final : public Host {
                                kBaseWidth * scale, kBaseHeight * scale, flags);
     if (window_ == nullptr) return false;
     SDL_SetWindowMinimumSize(window_, kBaseWidth / 2, kBaseHeight / 2);
+    setIcon();
     if (SDL_GetWindowSurface(window_) == nullptr) return false;
     SDL_DisplayMode display{};
     if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &display) == 0 &&
@@ -75,7 +87,8 @@ class WindowHost final : public Host {
     }
     wake_event_ = SDL_RegisterEvents(1);
     SDL_StartTextInput();
-    if (!options.mute) sound_card_.open({});
+    if (!options.mute) sound_card_open_ = sound_card_.open({});
+    showTitle();
     draw(now());
     return true;
   }
@@ -86,15 +99,20 @@ class WindowHost final : public Host {
     frame_height_ = screen.height;
     cursor_.place(screen, now());
     frame_pending_ = true;
+    shown_screen_ = &screen;
   }
 
   std::optional<InputEvent> waitForInput(double deadline_seconds) override {
     if (!queued_.empty()) return takeQueued();
     for (;;) {
+      if (clock_.paused()) {
+        if (auto close = waitWhilePaused()) return close;
+      }
+      showTitle();
       double t = now();
       sound_card_.pauseWhenIdle(t);
       if (drawIfDue(t)) t = now();
-      const double wake = std::min(deadline_seconds, nextDrawing(t));
+      const double wake = std::min({deadline_seconds, nextDrawing(t), nextTitle(t)});
       SDL_Event event;
       // Events already taken from the window system come first.
       bool got = SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;
@@ -118,9 +136,7 @@ class WindowHost final : public Host {
     }
   }
 
-  double now() override {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-  }
+  double now() override { return clock_.now(); }
 
   void speaker(const std::vector<Tone>& timeline) override {
     speaker_.play(timeline, now(), &sound_card_);
@@ -186,11 +202,24 @@ class WindowHost final : public Host {
         window_damaged_ = true;
         return std::nullopt;
       case SDL_KEYDOWN:
+        lone_modifiers_.pressed(event.key);
+        if (const auto hotkey = HotkeyOf(event.key)) {
+          if (!event.key.repeat) act(*hotkey);
+          return std::nullopt;
+        }
         if (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT)) {
           if (!event.key.repeat) toggleFullscreen();
           return std::nullopt;
         }
         return KeyDownEvent(event.key);
+      case SDL_KEYUP:
+        // Releases made up as the keyboard goes to another window (Alt+Tab)
+        // are no lone modifier.
+        if (SDL_GetKeyboardFocus() != window_) {
+          lone_modifiers_.forget();
+          return std::nullopt;
+        }
+        return lone_modifiers_.released(event.key);
       case SDL_TEXTINPUT:
         for (const char32_t code_point : DecodeUtf8(event.text.text)) {
           if (const auto character = UnicodeToCp437(code_point)) {
@@ -201,6 +230,82 @@ class WindowHost final : public Host {
       default:
         return std::nullopt;
     }
+  }
+
+  void setIcon() {
+    SDL_Surface* icon =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(kIconPixels.data()), kIconSize,
+                                           kIconSize, 32, kIconSize * 4, SDL_PIXELFORMAT_RGBA32);
+    if (icon == nullptr) return;
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+  }
+
+  void act(Hotkey hotkey) {
+    switch (hotkey) {
+      case Hotkey::Screenshot:
+        if (shown_screen_ == nullptr) break;
+        try {
+          title_.say("saved " + SaveScreenshot(capture_folder_, *shown_screen_).string(),
+                     clock_.realNow());
+        } catch (const std::exception& failure) {
+          title_.say(failure.what(), clock_.realNow());
+        }
+        break;
+      case Hotkey::Mute:
+        muted_ = !muted_;
+        // Started with --mute, the card opens at the first unmute.
+        if (!muted_ && !sound_card_open_) {
+          sound_card_open_ = sound_card_.open({});
+          if (sound_card_open_) speaker_.resend(sound_card_);
+        }
+        title_.setMuted(muted_);
+        break;
+      case Hotkey::Pause:
+        if (clock_.paused()) {
+          clock_.resume();
+        } else {
+          clock_.pause();
+        }
+        title_.setPaused(clock_.paused());
+        break;
+    }
+    sound_card_.silence(muted_ || clock_.paused());
+    showTitle();
+  }
+
+  // While paused the program's clock stands still and it is given nothing:
+  // keys other than the window's own are dropped. A close ends the pause.
+  std::optional<InputEvent> waitWhilePaused() {
+    while (clock_.paused()) {
+      if (frame_pending_ || window_damaged_) draw(now());
+      showTitle();
+      const double wake = title_.nextChange(clock_.realNow());
+      SDL_Event event;
+      const bool got =
+          std::isinf(wake)
+              ? SDL_WaitEvent(&event) == 1
+              : SDL_WaitEventTimeout(&event,
+                                     Milliseconds(std::max(0.0, wake - clock_.realNow())) + 1) == 1;
+      if (!got) continue;
+      const auto input = handle(event);
+      queued_.clear();
+      if (input && input->kind == InputEvent::Kind::Close) return input;
+    }
+    return std::nullopt;
+  }
+
+  void showTitle() {
+    std::string text = title_.text(clock_.realNow());
+    if (text == shown_title_) return;
+    SDL_SetWindowTitle(window_, text.c_str());
+    shown_title_ = std::move(text);
+  }
+
+  // When the title's message goes, on the host clock at t.
+  double nextTitle(double t) const {
+    const double real = clock_.realNow();
+    return t + (title_.nextChange(real) - real);
   }
 
   void toggleFullscreen() {
@@ -273,22 +378,23 @@ class WindowHost final : public Host {
   void waitForDismissal() {
     for (;;) {
       drawIfDue(now());
-      const double wake = nextDrawing(now());
+      showTitle();
+      const double wake = std::min(nextDrawing(now()), nextTitle(now()));
       SDL_Event event;
       const bool got = std::isinf(wake)
                            ? SDL_WaitEvent(&event) == 1
                            : SDL_WaitEventTimeout(&event, Milliseconds(wake - now()) + 1) == 1;
       if (!got) continue;
-      if (event.type == SDL_KEYDOWN || event.type == SDL_QUIT ||
-          (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
-        return;
-      }
-      handle(event);
+      // Any key but the window's own ends it, a lone modifier on its release.
+      const bool typed =
+          event.type == SDL_KEYDOWN && !HotkeyOf(event.key) && !IsModifierKey(event.key.keysym.sym);
+      const auto input = handle(event);
       queued_.clear();
+      if (typed || input) return;
     }
   }
 
-  const std::chrono::steady_clock::time_point start_;
+  PausableClock clock_;
 
   SDL_Window* window_ = nullptr;
   Uint32 wake_event_ = 0;
@@ -306,9 +412,17 @@ class WindowHost final : public Host {
 
   std::deque<InputEvent> queued_;
   bool close_requested_ = false;
+  LoneModifiers lone_modifiers_;
+
+  const std::filesystem::path capture_folder_;
+  const Screen* shown_screen_ = nullptr;  // the machine's, presented last
+  WindowTitle title_;
+  std::string shown_title_ = "Duvo";
 
   SpeakerOutput speaker_;
   SoundCard sound_card_;
+  bool sound_card_open_ = false;
+  bool muted_;
 };
 
 }  // namespace

@@ -1,0 +1,32 @@
+// What the window's title says: the program's name, a passing message (a
+// screenshot saved) and the states the user has set (paused, muted).
+#pragma once
+
+#include <string>
+
+#include "platform/host.h"
+
+namespace duvo {
+
+class WindowTitle {
+ public:
+  static constexpr double kMessageSeconds = 2;
+
+  // The message shows from real_seconds for kMessageSeconds.
+  void say(std::string message, double real_seconds);
+  void setPaused(bool paused) { paused_ = paused; }
+  void setMuted(bool muted) { muted_ = muted; }
+
+  // The title at real_seconds, e.g. "Duvo - saved duvo-0001.png - paused - muted".
+  std::string text(double real_seconds) const;
+  // When the title next changes by itself; kForever when it will not.
+  double nextChange(double real_seconds) const;
+
+ private:
+  std::string message_;
+  double message_end_ = 0;
+  bool paused_ = false;
+  bool muted_ = false;
+};
+
+}  // namespace duvo
