@@ -75,6 +75,10 @@ four_waits() {
   $press Return
   sleep "$settle_seconds"
   prompt=$(measure "$pid")
+  if [ -n "$screen" ] && $screen | grep -q "Insert Username:"; then
+    echo "wait_cpu: $name did not leave the name question" >&2
+    exit 1
+  fi
   printf '%-10s %10s %% %10s %% %10s %% %10s %%\n' "$name" "$boot" "$splash" "$name_question" \
     "$prompt"
 }
