@@ -56,6 +56,10 @@ class Host {
   // Seconds on the host's monotonic clock (virtual in the headless host).
   virtual double now() = 0;
 
+  // True when the clock moves only while the program waits, so that nothing
+  // but input can happen during a wait (the headless host).
+  virtual bool clockIsVirtual() const { return false; }
+
   // What the speaker plays from now on: the queued tones in order, on the
   // host clock. Replaces any timeline given before.
   virtual void speaker(const std::vector<Tone>& timeline) = 0;

@@ -1,8 +1,11 @@
 // The two ways the program waits for a key: a timed wait that leaves the key
 // in the buffer, and a poll that takes it.
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "platform/console.h"
+#include "platform/graphics.h"
 #include "platform/host.h"
 #include "platform/internal/keyboard.h"
 #include "platform/internal/machine.h"
@@ -11,18 +14,39 @@
 namespace duvo {
 namespace {
 
-// Long enough for a poll loop not to spin, short enough for a game to feel
-// nothing.
-constexpr double kPollPauseSeconds = 0.001;
+// An empty poll gives the host a pause so that a poll loop does not spin:
+// the shortest once anything happened (a game's frame feels nothing), twice
+// as long at each poll while nothing else happens, up to one clock tick.
+// Input ends any pause at once.
+constexpr double kShortestPollPauseSeconds = 0.001;
+constexpr double kLongestPollPauseSeconds = 1 / kTicksPerSecond;
+
+// The pause for this empty poll; whether nothing happened since the last one.
+std::pair<double, bool> NextPollPause(MachineState& machine) {
+  PollState& poll = machine.poll;
+  const std::pair<std::uint64_t, std::uint64_t> now_seen{machine.activity,
+                                                         machine.screen.generation};
+  const bool idle = poll.seen == now_seen;
+  poll.pause_seconds =
+      idle ? std::min(2 * poll.pause_seconds, kLongestPollPauseSeconds) : kShortestPollPauseSeconds;
+  return {poll.pause_seconds, idle};
+}
 
 }  // namespace
 
 std::string PollKey() {
+  MachineState& machine = Machine();
   if (std::optional<Keystroke> keystroke = TakeKeystroke()) {
+    NoteActivity();
     if (keystroke->character != 0) return std::string(1, static_cast<char>(keystroke->character));
     return std::string{'\0', static_cast<char>(keystroke->scan_code)};
   }
-  WaitForEvent(CurrentHost().now() + kPollPauseSeconds);
+  Host& host = CurrentHost();
+  const auto [pause_seconds, idle] = NextPollPause(machine);
+  // Where the clock moves only while the program waits, a loop that touches
+  // nothing else can see nothing but input: it waits for that alone.
+  WaitForEvent(idle && host.clockIsVirtual() ? kForever : host.now() + pause_seconds);
+  machine.poll.seen = {machine.activity, machine.screen.generation};
   return "";
 }
 

@@ -37,6 +37,7 @@ double NextStart(double now) {
 }
 
 void Enqueue(Tone tone) {
+  NoteActivity();
   SpeakerState& speaker = Speaker();
   Host& host = CurrentHost();
   double now = host.now();
@@ -56,6 +57,7 @@ void PlayTone(double frequency_hz, double duration_ticks) {
   }
   Host& host = CurrentHost();
   if (ticks == 0) {
+    NoteActivity();
     Speaker().queue.clear();
     Speaker().last_end_seconds = host.now();
     host.speaker({});

@@ -23,6 +23,7 @@ void PresentIfChanged() {
 
 bool WaitForEvent(double deadline_seconds) {
   Host& host = CurrentHost();
+  NoteActivity();
   PresentIfChanged();
   // The host may come back early with nothing; only the deadline ends this.
   std::optional<InputEvent> event;

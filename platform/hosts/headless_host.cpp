@@ -63,6 +63,7 @@ class HeadlessHost final : public Host {
   }
 
   double now() override { return clock_; }
+  bool clockIsVirtual() const override { return true; }
 
   void speaker(const std::vector<Tone>& timeline) override {
     speaker_.play(timeline, clock_, nullptr);

@@ -10,6 +10,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/host.h"
@@ -31,6 +32,15 @@ struct SpeakerState {
   double last_end_seconds = -std::numeric_limits<double>::infinity();
 };
 
+// How long an empty poll pauses: the shortest pause once anything happened,
+// growing while nothing else does.
+struct PollState {
+  // What the last empty poll saw: the activity count and the screen's
+  // generation.
+  std::optional<std::pair<std::uint64_t, std::uint64_t>> seen;
+  double pause_seconds = 0;
+};
+
 // The random generator's state before any seed.
 inline constexpr std::uint32_t kRandomPowerOnState = 0x050000;
 
@@ -43,6 +53,10 @@ struct MachineState {
   SpeakerState speaker;
   std::uint32_t random_state = kRandomPowerOnState;
   std::optional<std::uint64_t> presented_generation;  // the screen the host was shown last
+  // Goes up at every service call a poll loop could be waiting on that does
+  // not change the screen: a tone, a clock read, another wait.
+  std::uint64_t activity = 0;
+  PollState poll;
 };
 
 // machine.cpp. The state, at power-on until the first reset.
@@ -56,6 +70,11 @@ void ResetMachine(Host* host);
 
 // screen.cpp: the screen and text state of mode 0 at power-on.
 void PowerOnScreen(Screen& screen, TextState& text);
+
+// Something other than an empty poll happened (see MachineState::activity).
+inline void NoteActivity() {
+  ++Machine().activity;
+}
 
 // Screen (screen.cpp and the text and drawing services).
 Screen& MutableScreen();  // callers that change it call ScreenChanged()

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 
 #include "platform/console.h"
@@ -12,6 +13,7 @@
 #include "shell/prompt_loop.h"
 #include "shell/splash_file.h"
 #include "tests/shell/shell_session.h"
+#include "tests/support/recording_host.h"
 
 namespace duvo::testing {
 namespace {
@@ -68,6 +70,24 @@ TEST(StartUp, SplashPictureFollowsFourteenSecondsOfBootLines) {
                                FolderWithSplash());
   EXPECT_EQ(RowOf(run.rows("before.txt"), 1), kTitleBar);
   EXPECT_EQ(RowOf(run.rows("after.txt"), 1).size(), 40u);
+}
+
+TEST(StartUp, AWaitOfAnyLengthAtTheSplashPictureTakesAFewWaitsOfTheHost) {
+  int waits = 0;
+  Recorders count_waits;
+  count_waits.on_wait = [&](double) {
+    // A poll loop that spins would take a trillion of them.
+    if (++waits > 10000) throw std::runtime_error("the splash picture's poll loop spins");
+  };
+  const auto run = RunRecorded(
+      "wait 15\ntext splash.txt\nwait 1e12\ntext later.txt\nkey Space\nwait 0.7\n"
+      "text welcome.txt\n",
+      RunDuvo, count_waits, FolderWithSplash());
+  EXPECT_EQ(run.exit_status, 3);  // the name question outlasts the script
+  EXPECT_EQ(RowOf(run.rows("splash.txt"), 1).size(), 40u);
+  EXPECT_EQ(run.rows("later.txt"), run.rows("splash.txt"));
+  EXPECT_EQ(RowOf(run.rows("welcome.txt"), 20), Row("Insert Username:? "));
+  EXPECT_LT(waits, 100);
 }
 
 TEST(StartUp, KeyDuringBootPauseShortensItAndEndsTheSplashPicture) {

@@ -39,6 +39,7 @@ class RecordingHost : public Host {
     return inner_->waitForInput(deadline_seconds);
   }
   double now() override { return inner_->now(); }
+  bool clockIsVirtual() const override { return inner_->clockIsVirtual(); }
   void speaker(const std::vector<Tone>& timeline) override {
     if (recorders_.on_speaker) recorders_.on_speaker(timeline, inner_->now());
     inner_->speaker(timeline);
