@@ -120,6 +120,11 @@ std::u32string DecodeUtf8(std::string_view text) {
       valid = (next & 0xC0) == 0x80;
       code_point = (code_point << 6) | (next & 0x3F);
     }
+    // One character has one form: longer forms, the surrogates and what lies
+    // past U+10FFFF are as malformed as a stray byte.
+    constexpr char32_t kShortestFrom[] = {0, 0, 0x80, 0x800, 0x10000};
+    valid = valid && code_point >= kShortestFrom[length] && code_point <= 0x10FFFF &&
+            !(code_point >= 0xD800 && code_point <= 0xDFFF);
     if (!valid) {
       result.push_back(U'\uFFFD');
       ++at;

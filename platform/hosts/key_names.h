@@ -23,7 +23,9 @@ InputEvent KeyForCharacter(std::uint8_t character);
 // The code page 437 character shown as this Unicode character, if any.
 std::optional<std::uint8_t> UnicodeToCp437(char32_t code_point);
 
-// The characters of UTF-8 text; a malformed sequence gives U+FFFD.
+// The characters of UTF-8 text. A malformed sequence (a stray or missing
+// byte, an overlong form, a surrogate, past U+10FFFF) gives U+FFFD for its
+// first byte.
 std::u32string DecodeUtf8(std::string_view text);
 
 }  // namespace duvo
