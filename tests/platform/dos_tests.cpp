@@ -1,6 +1,10 @@
 // Outside programs, the printer and the memory figures.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -61,12 +65,66 @@ TEST_F(PrinterTest, LinesAreAppendedWithCarriageReturnAndLineFeed) {
   EXPECT_EQ(FileContents(folder.path() / "printer.txt"), "old\nfirst\r\n\r\nsecond\r\n");
 }
 
-TEST_F(PrinterTest, PrinterThatCannotBeWrittenRaises) {
-  for (const std::string& path : {std::string("/nonexistent-folder/printer"),
-                                  std::string("/dev/full"), folder.path().string()}) {
-    ScopedSetting printer("DUVO_PRINTER", path);
-    EXPECT_THROW(WritePrinterLine("text"), RuntimeError) << path;
+// A FIFO that a reader holds open but never reads: once its buffer is full,
+// a printer that takes nothing.
+class StalledPrinter {
+ public:
+  explicit StalledPrinter(const std::string& path) {
+    mkfifo(path.c_str(), 0600);
+    reader_ = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    filler_ = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+    const std::string block(4096, 'x');
+    while (write(filler_, block.data(), block.size()) > 0) {
+    }
+    full_ = errno == EAGAIN;
   }
+  ~StalledPrinter() {
+    close(filler_);
+    close(reader_);
+  }
+  bool full() const { return full_; }
+
+ private:
+  int reader_ = -1, filler_ = -1;
+  bool full_ = false;
+};
+
+TEST_F(PrinterTest, PrinterThatCannotBeWrittenRaisesAfterShowingTheScreen) {
+  const std::string unread = (folder.path() / "unread").string();
+  ASSERT_EQ(mkfifo(unread.c_str(), 0600), 0);  // opening it to write would wait for a reader
+  const std::string stalled = (folder.path() / "stalled").string();
+  const StalledPrinter stalled_printer(stalled);
+  ASSERT_TRUE(stalled_printer.full());
+  for (const std::string& path :
+       {std::string("/nonexistent-folder/printer"), std::string("/dev/full"),
+        folder.path().string(), unread, stalled}) {
+    ScopedSetting printer("DUVO_PRINTER", path);
+    WriteText("about to print " + path);
+    const int presents_before = host.presents;
+    EXPECT_THROW(WritePrinterLine("text"), RuntimeError) << path;
+    EXPECT_EQ(host.presents, presents_before + 1) << path;
+  }
+}
+
+// A host on which the user asks for the end while the printer waits.
+class EndingHost : public FakeHost {
+ public:
+  bool endRequested() override {
+    ++asked;
+    return true;
+  }
+  int asked = 0;
+};
+
+TEST_F(PrinterTest, AnEndAskedForWhilePrinterWaitsGivesUpTheLineWithoutAnError) {
+  const std::string stalled = (folder.path() / "stalled").string();
+  const StalledPrinter stalled_printer(stalled);
+  ASSERT_TRUE(stalled_printer.full());
+  EndingHost ending;
+  AttachHost(ending);
+  ScopedSetting printer("DUVO_PRINTER", stalled);
+  EXPECT_NO_THROW(WritePrinterLine("text"));
+  EXPECT_EQ(ending.asked, 1);
 }
 
 TEST(FreeMemory, FiguresAreWholeBytesWithinThirtyTwoBits) {
