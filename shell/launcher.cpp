@@ -67,7 +67,7 @@ std::vector<std::string> EmulatorCommand(const std::string& rom_name) {
   const char* setting = std::getenv("DUVO_EMULATOR");
   std::vector<std::string> words = SplitWords(setting ? setting : "");
   if (words.empty()) words.emplace_back(kDefaultEmulator);
-  if (!rom_name.empty()) words.push_back(rom_name);
+  if (!rom_name.empty()) words.push_back(NameOnDisk(rom_name));
   return words;
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/host.h"
+#include "platform/internal/pc_text.h"
 
 namespace duvo {
 
@@ -20,12 +21,6 @@ std::optional<InputEvent> KeyNamed(std::string_view name);
 // or 0 for a character that no key types alone.
 InputEvent KeyForCharacter(std::uint8_t character);
 
-// The code page 437 character shown as this Unicode character, if any.
-std::optional<std::uint8_t> UnicodeToCp437(char32_t code_point);
-
-// The characters of UTF-8 text. A malformed sequence (a stray or missing
-// byte, an overlong form, a surrogate, past U+10FFFF) gives U+FFFD for its
-// first byte.
-std::u32string DecodeUtf8(std::string_view text);
+// UnicodeToCp437 and DecodeUtf8 are the platform's (platform/internal/pc_text.h).
 
 }  // namespace duvo
