@@ -24,6 +24,7 @@
 #include "platform/internal/machine.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/scoped_setting.h"
+#include "tests/support/stalled_printer.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the names above.
 #include <X11/Xlib.h>
@@ -278,6 +279,36 @@ TEST_F(WindowHostTest, AnErrorEndStaysOnViewUntilAKeyIsPressed) {
   EXPECT_EQ(colour, 0xAA0000u);
   EXPECT_TRUE(on_view_after_end);
   EXPECT_EQ(error_output, "An error has occured...\nPlease Try restarting Duvo.\n");
+}
+
+TEST_F(WindowHostTest, ClosingWhileThePrinterWaitsEndsWithStatusZero) {
+  const auto folder = testing::MakeTemporaryFolder();
+  const testing::StalledPrinter stalled((folder / "printer").string());
+  ASSERT_TRUE(stalled.full());
+  const testing::ScopedSetting printer("DUVO_PRINTER", (folder / "printer").string());
+  auto host = OpenWindow();
+  ASSERT_NE(host, nullptr);
+  std::atomic<bool> printing{false};
+  std::thread user([&] {
+    XUser x;
+    if (!x.findWindow()) return;
+    Eventually([&] { return printing.load(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    x.close();
+  });
+  bool printed = false;
+  const int status = RunOnHost(*host, [&] {
+    WriteText("Printing");
+    WaitSeconds(0.05);
+    printing = true;
+    WritePrinterLine("lprint");
+    printed = true;
+    WaitSeconds(10);
+  });
+  user.join();
+  // Not the run-time error of a printer that took nothing.
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(printed);
 }
 
 TEST_F(WindowHostTest, KeysTypedWhileAnOutsideProgramRunsAreDropped) {

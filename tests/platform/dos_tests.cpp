@@ -15,6 +15,7 @@
 #include "tests/support/fake_host.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/scoped_setting.h"
+#include "tests/support/stalled_printer.h"
 #include "tests/support/temporary_folder.h"
 
 namespace duvo::testing {
@@ -64,30 +65,6 @@ TEST_F(PrinterTest, LinesAreAppendedWithCarriageReturnAndLineFeed) {
   WritePrinterLine("second");
   EXPECT_EQ(FileContents(folder.path() / "printer.txt"), "old\nfirst\r\n\r\nsecond\r\n");
 }
-
-// A FIFO that a reader holds open but never reads: once its buffer is full,
-// a printer that takes nothing.
-class StalledPrinter {
- public:
-  explicit StalledPrinter(const std::string& path) {
-    mkfifo(path.c_str(), 0600);
-    reader_ = open(path.c_str(), O_RDONLY | O_NONBLOCK);
-    filler_ = open(path.c_str(), O_WRONLY | O_NONBLOCK);
-    const std::string block(4096, 'x');
-    while (write(filler_, block.data(), block.size()) > 0) {
-    }
-    full_ = errno == EAGAIN;
-  }
-  ~StalledPrinter() {
-    close(filler_);
-    close(reader_);
-  }
-  bool full() const { return full_; }
-
- private:
-  int reader_ = -1, filler_ = -1;
-  bool full_ = false;
-};
 
 TEST_F(PrinterTest, PrinterThatCannotBeWrittenRaisesAfterShowingTheScreen) {
   const std::string unread = (folder.path() / "unread").string();
