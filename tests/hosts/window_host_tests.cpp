@@ -2,6 +2,7 @@
 // test extension, the window closed as a window manager closes it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -309,6 +310,45 @@ TEST_F(WindowHostTest, ClosingWhileThePrinterWaitsEndsWithStatusZero) {
   // Not the run-time error of a printer that took nothing.
   EXPECT_EQ(status, 0);
   EXPECT_TRUE(printed);
+}
+
+// In a child process, with the window's own signal handling: SIGTERM while
+// the printer waits is a close, not the printer's run-time error.
+TEST_F(WindowHostTest, SigtermWhileThePrinterWaitsEndsAsAClose) {
+  const auto folder = testing::MakeTemporaryFolder();
+  const testing::StalledPrinter stalled((folder / "printer").string());
+  ASSERT_TRUE(stalled.full());
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(ready[0]);
+    unsetenv("SDL_NO_SIGNAL_HANDLERS");
+    setenv("DUVO_PRINTER", (folder / "printer").c_str(), 1);
+    auto host = OpenWindow();
+    if (!host) _exit(90);
+    const int status = RunOnHost(*host, [&] {
+      WriteText("Printing");
+      WaitSeconds(0.05);
+      if (write(ready[1], "p", 1) != 1) _exit(91);
+      WritePrinterLine("lprint");
+      WaitSeconds(10);
+    });
+    _exit(status);
+  }
+  close(ready[1]);
+  char mark = 0;
+  pollfd printing{ready[0], POLLIN, 0};
+  const bool started = poll(&printing, 1, 10000) == 1 && read(ready[0], &mark, 1) == 1;
+  close(ready[0]);
+  if (started) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  kill(child, SIGTERM);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(started);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(WindowHostTest, KeysTypedWhileAnOutsideProgramRunsAreDropped) {
