@@ -59,12 +59,17 @@ int OpenDirect(const std::filesystem::path& path) {
   return descriptor;
 }
 
-// The file a link points to is the one replaced, so the link stays.
-std::filesystem::path Resolved(const std::filesystem::path& path) {
+// The file a link points to is the one replaced, so the link stays (even
+// one that points to no file yet).
+std::filesystem::path Resolved(std::filesystem::path path) {
+  constexpr int kMostLinks = 40;  // as the kernel follows them
   std::error_code error;
-  if (!std::filesystem::is_symlink(path, error)) return path;
-  const std::filesystem::path target = std::filesystem::weakly_canonical(path, error);
-  return error ? path : target;
+  for (int links = 0; links < kMostLinks && std::filesystem::is_symlink(path, error); ++links) {
+    const std::filesystem::path target = std::filesystem::read_symlink(path, error);
+    if (error) break;
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  return path;
 }
 
 // A new temporary file beside target, with the mode the target would get.
@@ -90,17 +95,17 @@ int CreateBeside(const std::filesystem::path& target, std::string& temporary_nam
 }  // namespace
 
 void WriteCaptureFile(const std::filesystem::path& path, std::string_view bytes) {
-  const std::filesystem::path target = Resolved(path);
-  const std::optional<struct stat> existing = Status(target);
+  const std::optional<struct stat> existing = Status(path);
   if (existing && !S_ISREG(existing->st_mode)) {
     if (S_ISDIR(existing->st_mode)) Fail(path, EISDIR);
-    Descriptor file(OpenDirect(target));
+    Descriptor file(OpenDirect(path));
     if (!WriteAll(file.get(), bytes)) Fail(path, errno);
     if (const int error = file.release()) Fail(path, error);
     return;
   }
 
-  if (existing && access(target.c_str(), W_OK) != 0) Fail(path, errno);
+  if (existing && access(path.c_str(), W_OK) != 0) Fail(path, errno);
+  const std::filesystem::path target = Resolved(path);
   std::string temporary_name;
   Descriptor file(CreateBeside(target, temporary_name, existing));
   int error = WriteAll(file.get(), bytes) ? 0 : (errno != 0 ? errno : ENOSPC);
@@ -113,21 +118,19 @@ void WriteCaptureFile(const std::filesystem::path& path, std::string_view bytes)
 }
 
 void CheckCaptureTarget(const std::filesystem::path& path) {
-  const std::filesystem::path target = Resolved(path);
-  const std::optional<struct stat> existing = Status(target);
+  const std::optional<struct stat> existing = Status(path);
   if (existing && S_ISDIR(existing->st_mode)) Fail(path, EISDIR);
   if (existing && !S_ISREG(existing->st_mode)) {
-    const int descriptor = open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-    // A FIFO may get its reader by the end of the run.
-    if (descriptor < 0 && errno != ENXIO) Fail(path, errno);
-    if (descriptor >= 0) close(descriptor);
+    // Not opened: a FIFO's reader would take the close for the end.
+    if (access(path.c_str(), W_OK) != 0) Fail(path, errno);
     return;
   }
   // What the end of the run will do: a temporary file beside the target.
+  const std::filesystem::path target = Resolved(path);
   std::string temporary_name;
   Descriptor file(CreateBeside(target, temporary_name, existing));
   unlink(temporary_name.c_str());
-  if (existing && access(target.c_str(), W_OK) != 0) Fail(path, errno);
+  if (existing && access(path.c_str(), W_OK) != 0) Fail(path, errno);
 }
 
 }  // namespace duvo

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/console.h"
 #include "platform/hosts/hosts.h"
@@ -162,9 +164,9 @@ TEST(LaunchTest, RefusesARecordingThatCannotBeWrittenBeforeTheRun) {
   }
 }
 
-// A capture that fails leaves its target as it was, reports it, and the run
-// ends with status 2.
-class CaptureFailureTest : public ::testing::Test {
+// Screenshots, text dumps and recordings: a capture that fails leaves its
+// target as it was, reports it, and the run ends with status 2.
+class CaptureTest : public ::testing::Test {
  protected:
   struct Kind {
     const char* name;
@@ -196,7 +198,7 @@ class CaptureFailureTest : public ::testing::Test {
   const std::filesystem::path folder = testing::MakeTemporaryFolder();
 };
 
-TEST_F(CaptureFailureTest, ADeviceThatTakesNothingIsWrittenDirectlyAndStays) {
+TEST_F(CaptureTest, ADeviceThatTakesNothingIsWrittenDirectlyAndStays) {
   const std::string device = (folder / "full").string();
   if (mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) {
     GTEST_SKIP() << "cannot make a device node here";
@@ -212,7 +214,7 @@ TEST_F(CaptureFailureTest, ADeviceThatTakesNothingIsWrittenDirectlyAndStays) {
   }
 }
 
-TEST_F(CaptureFailureTest, AFileThatCannotBeWrittenWholeKeepsWhatItHad) {
+TEST_F(CaptureTest, AFileThatCannotBeWrittenWholeKeepsWhatItHad) {
   const std::string target = (folder / "capture").string();
   // Room for the messages, not for any capture.
   constexpr rlim_t kMaxFileBytes = 300;
@@ -242,7 +244,7 @@ TEST_F(CaptureFailureTest, AFileThatCannotBeWrittenWholeKeepsWhatItHad) {
   }
 }
 
-TEST_F(CaptureFailureTest, AWrittenCaptureReplacesTheFileAndLeavesNothingBeside) {
+TEST_F(CaptureTest, AWrittenCaptureReplacesTheFileAndLeavesNothingBeside) {
   const std::string target = (folder / "capture").string();
   for (const Kind& kind : Kinds()) {
     std::ofstream(target, std::ios::trunc) << "earlier";
@@ -251,6 +253,40 @@ TEST_F(CaptureFailureTest, AWrittenCaptureReplacesTheFileAndLeavesNothingBeside)
     EXPECT_EQ(result.err, "") << kind.name;
     EXPECT_GT(std::filesystem::file_size(target), 100u) << kind.name;
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1) << kind.name;
+  }
+}
+
+TEST_F(CaptureTest, AFifoAndALinkAreWrittenThroughAndStay) {
+  const std::string fifo = (folder / "fifo").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string link = (folder / "link").string();
+  std::filesystem::create_symlink("real", link);
+  for (const Kind& kind : Kinds()) {
+    // A reader that is there from the start, and a writer held open so that
+    // the reader sees the end only when the test lets go.
+    const int reading = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    const int holding = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    fcntl(reading, F_SETFL, fcntl(reading, F_GETFL) & ~O_NONBLOCK);
+    std::string through_fifo;
+    std::thread reader([&] {
+      char buffer[4096];
+      for (ssize_t count; (count = read(reading, buffer, sizeof buffer)) > 0;) {
+        through_fifo.append(buffer, static_cast<std::size_t>(count));
+      }
+    });
+    const LaunchResult to_fifo = RunCapture(kind, fifo);
+    close(holding);
+    reader.join();
+    close(reading);
+    EXPECT_EQ(to_fifo.status, 0) << kind.name << ": " << to_fifo.err;
+    EXPECT_GT(through_fifo.size(), 100u) << kind.name;
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo)) << kind.name;
+
+    std::filesystem::remove(folder / "real");
+    const LaunchResult to_link = RunCapture(kind, link);
+    EXPECT_EQ(to_link.status, 0) << kind.name << ": " << to_link.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(link)) << kind.name;
+    EXPECT_GT(std::filesystem::file_size(folder / "real"), 100u) << kind.name;
   }
 }
 
