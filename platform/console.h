@@ -49,6 +49,10 @@ std::string CurrentDate();  // "mm-dd-yyyy"
 // The current folder, the matching entries four to a row, the free bytes.
 // A pattern that matches nothing writes "File not found".
 void ListDirectory(std::string_view pattern);
+// The name on disk (UTF-8) of a name typed or listed in PC characters: each
+// character as the Unicode character it shows. A listed name made only of
+// characters the PC set has is found by typing it as listed.
+std::string NameOnDisk(std::string_view pc_text);
 
 // Runs an outside program directly (no shell), the first word being the
 // program and each other word not empty one argument, and waits for it.

@@ -12,6 +12,7 @@
 
 #include "platform/console.h"
 #include "platform/errors.h"
+#include "platform/internal/pc_text.h"
 
 namespace duvo {
 namespace {
@@ -24,7 +25,8 @@ constexpr std::string_view kDirectoryMark = "<DIR> ";
 constexpr std::string_view kFileMark = "      ";
 
 struct Entry {
-  std::string name;
+  std::string name;  // as shown, in PC characters
+  std::string name_on_disk;
   bool directory = false;
 };
 
@@ -91,14 +93,15 @@ std::vector<Entry> MatchingEntries(const std::filesystem::path& folder, std::str
   std::error_code error;
   std::filesystem::directory_iterator listing(folder, error);
   for (; !error && listing != std::filesystem::directory_iterator(); listing.increment(error)) {
-    std::string name = listing->path().filename().string();
+    const std::string name_on_disk = listing->path().filename().string();
+    const std::string name = NameOnScreen(name_on_disk);
     if (name.starts_with('.') || !MatchesPattern(pattern, name)) continue;
     std::error_code kind_error;
-    entries.push_back({name, listing->is_directory(kind_error)});
+    entries.push_back({name, name_on_disk, listing->is_directory(kind_error)});
   }
   if (error) throw RuntimeError("Path not found");
   std::sort(entries.begin(), entries.end(),
-            [](const Entry& a, const Entry& b) { return a.name < b.name; });
+            [](const Entry& a, const Entry& b) { return a.name_on_disk < b.name_on_disk; });
   return entries;
 }
 

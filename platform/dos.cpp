@@ -63,6 +63,9 @@ double FreeMemory(int kind) {
 }
 
 void WritePrinterLine(std::string_view text) {
+  // What the program said before printing stays on view while the printer
+  // takes its time, and when it fails.
+  PresentIfChanged();
   CurrentHost().printLine(std::string(text));
 }
 

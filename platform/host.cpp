@@ -3,6 +3,7 @@
 #include "platform/host.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,9 +11,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "platform/errors.h"
-#include "platform/internal/write_all.h"
 
 extern char** environ;
 
@@ -20,6 +21,32 @@ namespace duvo {
 namespace {
 
 constexpr const char* kDefaultPrinter = "/dev/lp0";
+
+// How long a printer may take to accept a line, in slices short enough that
+// an end the user asks for meanwhile is seen at once.
+constexpr int kPrinterWaitSlices = 50;
+constexpr int kPrinterSliceMilliseconds = 100;
+
+enum class Delivery { Written, Refused, Abandoned };
+
+// Writes data to a non-blocking descriptor, waiting while it takes nothing.
+Delivery WriteWithin(int descriptor, std::string_view data, Host& host) {
+  int slices_left = kPrinterWaitSlices;
+  while (!data.empty()) {
+    const ssize_t count = write(descriptor, data.data(), data.size());
+    if (count > 0) {
+      data.remove_prefix(static_cast<std::size_t>(count));
+      continue;
+    }
+    if (count < 0 && errno == EINTR) continue;
+    if (count == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return Delivery::Refused;
+    if (slices_left-- == 0) return Delivery::Refused;
+    pollfd ready{descriptor, POLLOUT, 0};
+    poll(&ready, 1, kPrinterSliceMilliseconds);
+    if (host.endRequested()) return Delivery::Abandoned;
+  }
+  return Delivery::Written;
+}
 
 }  // namespace
 
@@ -50,16 +77,17 @@ void Host::printLine(const std::string& line) {
   // is never created.
   const char* setting = std::getenv("DUVO_PRINTER");
   bool named = setting != nullptr && *setting != '\0';
-  int flags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | (named ? O_CREAT : 0);
+  // Without O_NONBLOCK a FIFO with no reader, or a port that is not ready,
+  // would keep open() waiting for ever.
+  int flags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (named ? O_CREAT : 0);
   int descriptor = open(named ? setting : kDefaultPrinter, flags, 0644);
   if (descriptor < 0) throw RuntimeError("Printer cannot be opened");
-  try {
-    if (!WriteAll(descriptor, line + "\r\n")) throw RuntimeError("Printer cannot be written");
-  } catch (...) {
-    close(descriptor);
-    throw;
-  }
-  if (close(descriptor) != 0) throw RuntimeError("Printer cannot be written");
+  const Delivery delivery = WriteWithin(descriptor, line + "\r\n", *this);
+  const bool closed = close(descriptor) == 0;
+  // An end asked for while waiting is the next wait's to act on; the line
+  // is then not an error of the program.
+  if (delivery == Delivery::Abandoned) return;
+  if (delivery == Delivery::Refused || !closed) throw RuntimeError("Printer cannot be written");
 }
 
 }  // namespace duvo

@@ -73,14 +73,26 @@ class Host {
   virtual std::optional<int> runProgram(const std::vector<std::string>& arguments);
 
   // Send one line (CR LF added here) to the printer. The default appends to
-  // the device or file named by DUVO_PRINTER; throws RuntimeError on failure.
+  // the device or file named by DUVO_PRINTER, waiting a few seconds at most
+  // for it to take the line; throws RuntimeError on failure. It gives up the
+  // line without an error when an end is requested meanwhile.
   virtual void printLine(const std::string& line);
+
+  // Whether the user has asked the program to end (closed the window, sent
+  // a signal the host turns into a close) while the program is in a call
+  // that waits. The next wait for input then ends the program.
+  virtual bool endRequested() { return false; }
 
   // The program has ended with this status; give the display back.
   virtual void finish(int exit_status, const std::string& error_text) {
     (void)exit_status;
     (void)error_text;
   }
+
+  // After finish: whether a file the run was asked to write (a screenshot,
+  // a text dump, a recording) could not be written. A program that ended
+  // well then ends with status 2.
+  virtual bool captureFailed() const { return false; }
 };
 
 }  // namespace duvo

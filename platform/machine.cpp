@@ -56,7 +56,7 @@ int RunOnHost(Host& host, const std::function<void()>& program) {
   host.present(CurrentScreen());
   host.finish(end.exit_status, end.error_text);
   Machine().host = nullptr;
-  return end.exit_status;
+  return end.exit_status == 0 && host.captureFailed() ? 2 : end.exit_status;
 }
 
 }  // namespace duvo

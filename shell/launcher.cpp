@@ -118,7 +118,7 @@ std::vector<std::string> EmulatorCommand(const std::string& rom_name) {
   if (installed) words.assign(kInstalledEmulatorWords.begin(), kInstalledEmulatorWords.end());
   if (words.empty()) words.emplace_back(kDefaultEmulator);
   if (!rom_name.empty() && installed) words.emplace_back(kCartridgeOption);
-  if (!rom_name.empty()) words.push_back(rom_name);
+  if (!rom_name.empty()) words.push_back(NameOnDisk(rom_name));
   return words;
 }
 

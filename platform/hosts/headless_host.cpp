@@ -1,10 +1,10 @@
 // The host without a display: a virtual clock that moves only while the
 // program waits, keys from a script, and dumps of what was presented.
-#include <fstream>
 #include <iostream>
 #include <stdexcept>
 
 #include "platform/errors.h"
+#include "platform/hosts/capture_file.h"
 #include "platform/hosts/headless_script.h"
 #include "platform/hosts/hosts.h"
 #include "platform/hosts/local_time.h"
@@ -23,10 +23,9 @@ constexpr double kRunLimitSeconds = 60;
 constexpr double kSameInstantSeconds = 1e-9;
 
 void WriteTextDump(const std::string& path, const Screen& screen) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  for (int row = 1; row <= screen.rows; ++row) file << CellTextUtf8(screen, row) << '\n';
-  file.close();
-  if (!file) throw std::runtime_error("cannot write " + path);
+  std::string text;
+  for (int row = 1; row <= screen.rows; ++row) text += CellTextUtf8(screen, row) + '\n';
+  WriteCaptureFile(path, text);
 }
 
 class HeadlessHost final : public Host {
@@ -88,9 +87,12 @@ class HeadlessHost final : public Host {
       }
     }
     failures += speaker_.writeRecording(clock_);
+    capture_failed_ = !failures.empty();
     if (!error_text.empty()) std::cerr << error_text << (error_text.back() == '\n' ? "" : "\n");
     std::cerr << failures;
   }
+
+  bool captureFailed() const override { return capture_failed_; }
 
  private:
   void dump(const ScriptStep& step) {
@@ -110,6 +112,7 @@ class HeadlessHost final : public Host {
   SpeakerOutput speaker_;
   Screen presented_;
   bool has_presented_ = false;
+  bool capture_failed_ = false;
 };
 
 }  // namespace

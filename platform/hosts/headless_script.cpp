@@ -73,6 +73,7 @@ Script ParseScript(const std::string& text, const std::string& script_name) {
       script.steps.push_back({ScriptStep::Kind::Key, time, *key, {}});
     } else if (command == "type") {
       for (const char32_t code_point : DecodeUtf8(raw_argument)) {
+        if (code_point == U'\uFFFD') Refuse(script_name, line_number, line, "not UTF-8 text");
         const auto character = UnicodeToCp437(code_point);
         if (!character && code_point != U'\t')
           Refuse(script_name, line_number, line, "a character no key types");

@@ -5,7 +5,6 @@
 #include <cctype>
 #include <string>
 
-#include "platform/internal/cp437_table.h"
 #include "platform/named_keys.h"
 
 namespace duvo {
@@ -89,46 +88,6 @@ InputEvent KeyForCharacter(std::uint8_t character) {
     if (event.kind == InputEvent::Kind::Key && event.character == character) return event;
   }
   return Key(character, 0);
-}
-
-std::optional<std::uint8_t> UnicodeToCp437(char32_t code_point) {
-  // Plain ASCII first: code 0 also shows as a blank, but a blank is 32.
-  if (code_point >= 0x20 && code_point < 0x7F) return static_cast<std::uint8_t>(code_point);
-  for (std::size_t code = 1; code < kCp437ToUnicode.size(); ++code) {
-    if (kCp437ToUnicode[code] == code_point) return static_cast<std::uint8_t>(code);
-  }
-  return std::nullopt;
-}
-
-std::u32string DecodeUtf8(std::string_view text) {
-  std::u32string result;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    int length = lead < 0x80           ? 1
-                 : (lead >> 5) == 0x6  ? 2
-                 : (lead >> 4) == 0xE  ? 3
-                 : (lead >> 3) == 0x1E ? 4
-                                       : 0;
-    char32_t code_point = length == 1   ? lead
-                          : length == 2 ? lead & 0x1F
-                          : length == 3 ? lead & 0x0F
-                                        : lead & 0x07;
-    bool valid = length > 0 && at + length <= text.size();
-    for (int i = 1; valid && i < length; ++i) {
-      const auto next = static_cast<unsigned char>(text[at + i]);
-      valid = (next & 0xC0) == 0x80;
-      code_point = (code_point << 6) | (next & 0x3F);
-    }
-    if (!valid) {
-      result.push_back(U'\uFFFD');
-      ++at;
-      continue;
-    }
-    result.push_back(code_point);
-    at += static_cast<std::size_t>(length);
-  }
-  return result;
 }
 
 }  // namespace duvo

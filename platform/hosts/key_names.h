@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/host.h"
+#include "platform/internal/pc_text.h"
 
 namespace duvo {
 
@@ -20,10 +21,6 @@ std::optional<InputEvent> KeyNamed(std::string_view name);
 // or 0 for a character that no key types alone.
 InputEvent KeyForCharacter(std::uint8_t character);
 
-// The code page 437 character shown as this Unicode character, if any.
-std::optional<std::uint8_t> UnicodeToCp437(char32_t code_point);
-
-// The characters of UTF-8 text; a malformed sequence gives U+FFFD.
-std::u32string DecodeUtf8(std::string_view text);
+// UnicodeToCp437 and DecodeUtf8 are the platform's (platform/internal/pc_text.h).
 
 }  // namespace duvo

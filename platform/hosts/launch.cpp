@@ -3,13 +3,13 @@
 
 #include <charconv>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <stdexcept>
 #include <string_view>
 
+#include "platform/hosts/capture_file.h"
 #include "platform/hosts/hosts.h"
+#include "platform/hosts/script_file.h"
 #include "platform/internal/machine.h"
 #include "platform/version.h"
 
@@ -61,7 +61,8 @@ constexpr std::string_view kMachineSettings =
     "                  (default /dev/lp0; a file is created when missing)\n";
 
 constexpr std::string_view kHostExitStatuses =
-    "  2       a usage error, or no display and no terminal to run in\n"
+    "  2       a usage error, no display and no terminal to run in, or a\n"
+    "          screenshot, text dump or recording that could not be written\n"
     "  3       headless: the program still ran 60 s after the script's last line\n"
     "  128+N   ended by signal N\n";
 
@@ -95,8 +96,9 @@ struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// A right command line with nowhere to show the program: also status 2, but
-// the help would not help.
+// A right command line that cannot run (nowhere to show the program, a
+// recording that could not be written): also status 2, but the help would
+// not help.
 struct NowhereToRun : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
@@ -165,15 +167,17 @@ CommandLine ParseCommandLine(int argc, char** argv) {
 }
 
 std::unique_ptr<Host> MakeScriptedHost(const CommandLine& line) {
-  std::ifstream file(line.script_path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  if (!file) throw UsageError("cannot read the script " + line.script_path);
+  std::string text;
+  try {
+    text = ReadScriptFile(line.script_path);
+  } catch (const std::runtime_error& refused) {
+    throw UsageError(refused.what());
+  }
   HeadlessOptions options;
   options.record_audio_path = line.window.record_audio_path;
   options.script_name = line.script_path;
   try {
-    return MakeHeadlessHost(text.str(), options);
+    return MakeHeadlessHost(text, options);
   } catch (const std::invalid_argument& refused) {
     throw UsageError(refused.what());
   }
@@ -188,6 +192,14 @@ bool DisplayMayExist() {
 }
 
 std::unique_ptr<Host> ChooseHost(const CommandLine& line) {
+  // Better refused now than found out after the whole run.
+  if (!line.window.record_audio_path.empty()) {
+    try {
+      CheckCaptureTarget(line.window.record_audio_path);
+    } catch (const std::runtime_error& refused) {
+      throw NowhereToRun(refused.what());
+    }
+  }
   if (line.headless) return MakeScriptedHost(line);
   if (line.terminal) {
     auto host = MakeTerminalHost(line.window);

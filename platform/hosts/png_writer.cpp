@@ -4,8 +4,10 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
+#include "platform/hosts/capture_file.h"
 #include "platform/hosts/rgb_frame.h"
 
 namespace duvo {
@@ -27,11 +29,21 @@ void WritePng(const std::filesystem::path& path, const Screen& screen) {
   image.width = static_cast<png_uint_32>(screen.width);
   image.height = static_cast<png_uint_32>(screen.height);
   image.format = PNG_FORMAT_RGB;
-  if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr)) {
+  // Encoded whole in memory first, so that nothing is written of a picture
+  // that cannot be made.
+  png_alloc_size_t size = 0;
+  std::vector<png_byte> encoded;
+  bool made = png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr);
+  if (made) {
+    encoded.resize(size);
+    made = png_image_write_to_memory(&image, encoded.data(), &size, 0, rgb.data(), 0, nullptr);
+  }
+  if (!made) {
     const std::string reason = image.message;
     png_image_free(&image);
     throw std::runtime_error("cannot write " + path.string() + ": " + reason);
   }
+  WriteCaptureFile(path, std::string_view(reinterpret_cast<const char*>(encoded.data()), size));
 }
 
 }  // namespace duvo

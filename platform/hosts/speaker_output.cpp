@@ -24,11 +24,12 @@ void SpeakerOutput::resend(SoundCard& card) const {
   card.play(record_.tones());
 }
 
-std::string SpeakerOutput::writeRecording(double end_seconds) const {
+std::string SpeakerOutput::writeRecording(double end_seconds) {
   if (record_path_.empty()) return {};
   try {
     WriteWav(record_path_, record_.playedUntil(end_seconds), end_seconds, kSampleRate);
   } catch (const std::exception& failure) {
+    failed_ = true;
     return std::string("duvo: ") + failure.what() + "\n";
   }
   return {};

@@ -26,11 +26,15 @@ class SpeakerOutput {
   // Writes the recording of what played until end_seconds, if one was
   // asked for. The failure as a line for standard error ("duvo: ...\n"),
   // or empty.
-  std::string writeRecording(double end_seconds) const;
+  std::string writeRecording(double end_seconds);
+
+  // Whether writing the recording failed.
+  bool failed() const { return failed_; }
 
  private:
   const std::string record_path_;
   SpeakerRecord record_;
+  bool failed_ = false;
 };
 
 }  // namespace duvo

@@ -2,10 +2,10 @@
 
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 
+#include "platform/hosts/capture_file.h"
 #include "platform/hosts/square_wave.h"
 
 namespace duvo {
@@ -42,10 +42,7 @@ void WriteWav(const std::filesystem::path& path, const std::vector<Tone>& tones,
     PutLittleEndian(bytes, static_cast<std::uint16_t>(sample), 2);
   }
 
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  file.close();
-  if (!file) throw std::runtime_error("cannot write " + path.string());
+  WriteCaptureFile(path, bytes);
 }
 
 }  // namespace duvo

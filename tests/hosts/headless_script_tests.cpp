@@ -70,6 +70,10 @@ TEST(ParseScriptTest, RefusesABadLineNamingItsNumber) {
            Refused{"screenshot   \n", "game.txt:1:"},
            Refused{"type \xE2\x82\xAC\n", "game.txt:1:"},
            Refused{"Wait 1\n", "game.txt:1:"},
+           Refused{"wait 1\ntype \xC1\x81\n", "game.txt:2:"},  // an overlong "A"
+           Refused{"type ok\n\ntype \xE0\x81\x81\n", "game.txt:3:"},
+           Refused{"type \xED\xA0\x80\n", "game.txt:1:"},  // a surrogate
+           Refused{"type \xF4\x90\x80\x80\n", "game.txt:1:"},
        }) {
     try {
       ParseScript(refused.script, "game.txt");

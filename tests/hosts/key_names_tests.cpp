@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include "platform/hosts/key_names.h"
 
 namespace duvo {
@@ -64,6 +66,30 @@ TEST(DecodeUtf8Test, DecodesAndMarksMalformedBytes) {
   EXPECT_EQ(DecodeUtf8("a\xC3\xA9\xE2\x95\x90\xF0\x9F\x98\x80"), U"a\u00E9\u2550\U0001F600");
   EXPECT_EQ(DecodeUtf8("\xC3"), U"\uFFFD");
   EXPECT_EQ(DecodeUtf8("\x80x"), U"\uFFFDx");
+}
+
+TEST(DecodeUtf8Test, RefusesEveryFormButTheShortestOfARealCharacter) {
+  struct Case {
+    const char* text;
+    std::u32string_view decoded;
+  };
+  for (const Case& c : {
+           Case{"\xC1\x81", U"\uFFFD\uFFFD"},                      // "A" in two bytes
+           Case{"\xC0\x80", U"\uFFFD\uFFFD"},                      // NUL in two bytes
+           Case{"\xE0\x81\x81", U"\uFFFD\uFFFD\uFFFD"},            // "A" in three
+           Case{"\xF0\x80\x81\x81", U"\uFFFD\uFFFD\uFFFD\uFFFD"},  // "A" in four
+           Case{"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},            // a high surrogate
+           Case{"\xED\xBF\xBF", U"\uFFFD\uFFFD\uFFFD"},            // a low surrogate
+           Case{"\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
+           Case{"\xC2\x80", U"\u0080"},                            // the shortest forms hold
+           Case{"\xE0\xA0\x80", U"\u0800"},
+           Case{"\xED\x9F\xBF", U"\uD7FF"},
+           Case{"\xEE\x80\x80", U"\uE000"},
+           Case{"\xF0\x90\x80\x80", U"\U00010000"},
+           Case{"\xF4\x8F\xBF\xBF", U"\U0010FFFF"},
+       }) {
+    EXPECT_EQ(DecodeUtf8(c.text), c.decoded) << c.text;
+  }
 }
 
 }  // namespace

@@ -1,8 +1,15 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/console.h"
 #include "platform/hosts/hosts.h"
@@ -103,7 +110,7 @@ TEST(LaunchTest, RefusesABadCommandLineWithStatusTwo) {
       {{"--frobnicate"}, "duvo: unknown option --frobnicate\n"},
       {{"-x"}, "duvo: unknown option -x\n"},
       {{"--headless", "--script", "/no/such/script"},
-       "duvo: cannot read the script /no/such/script\n"},
+       "duvo: cannot read the script /no/such/script: No such file or directory\n"},
       {{"--headless", "--script", bad_script},
        "duvo: " + bad_script + ":3: unknown command: press x\n"},
   };
@@ -113,6 +120,175 @@ TEST(LaunchTest, RefusesABadCommandLineWithStatusTwo) {
     EXPECT_EQ(result.status, 2) << refused.message;
     EXPECT_EQ(result.err, refused.message + "Try 'duvo --help' for more information.\n");
     EXPECT_FALSE(ran) << refused.message;
+  }
+}
+
+TEST(LaunchTest, RefusesAScriptThatIsNoSaneFileBeforeTheRun) {
+  const auto folder = testing::MakeTemporaryFolder();
+  const std::string fifo = (folder / "fifo").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);  // no writer: opening it to read would wait
+  const std::string large = (folder / "large.script").string();
+  std::ofstream(large) << std::string(1024 * 1024, '#') << "\n";  // one byte over 1 MB
+  struct Refused {
+    std::string path;
+    std::string reason;
+  };
+  for (const Refused& refused : {
+           Refused{folder.string(), "not a regular file"},
+           Refused{"/dev/zero", "not a regular file"},
+           Refused{fifo, "not a regular file"},
+           Refused{large, "larger than 1 MB"},
+       }) {
+    bool ran = false;
+    const LaunchResult result =
+        RunLaunch({"--headless", "--script", refused.path}, [&] { ran = true; });
+    EXPECT_EQ(result.status, 2) << refused.path;
+    EXPECT_EQ(result.err, "duvo: cannot read the script " + refused.path + ": " + refused.reason +
+                              "\nTry 'duvo --help' for more information.\n");
+    EXPECT_FALSE(ran) << refused.path;
+  }
+  // Exactly 1 MB is still a script.
+  std::ofstream(large, std::ios::trunc) << std::string(1024 * 1024 - 1, '#') << "\n";
+  EXPECT_EQ(RunLaunch({"--headless", "--script", large}, [] { EndProgram(4); }).status, 4);
+}
+
+TEST(LaunchTest, RefusesARecordingThatCannotBeWrittenBeforeTheRun) {
+  const auto folder = testing::MakeTemporaryFolder();
+  const std::string script = WriteScript("wait 1\n");
+  for (const std::string& target :
+       {(folder / "no such folder" / "out.wav").string(), folder.string()}) {
+    bool ran = false;
+    const LaunchResult result = RunLaunch(
+        {"--headless", "--script", script, "--record-audio", target}, [&] { ran = true; });
+    EXPECT_EQ(result.status, 2) << target;
+    EXPECT_TRUE(result.err.starts_with("duvo: cannot write " + target + ": ")) << result.err;
+    EXPECT_FALSE(ran) << target;
+  }
+}
+
+// Screenshots, text dumps and recordings: a capture that fails leaves its
+// target as it was, reports it, and the run ends with status 2.
+class CaptureTest : public ::testing::Test {
+ protected:
+  struct Kind {
+    const char* name;
+    std::vector<std::string> arguments;  // with TARGET for the target's path
+    std::string script;
+  };
+
+  static std::vector<Kind> Kinds() {
+    return {{"screenshot", {}, "wait 1\nscreenshot TARGET\n"},
+            {"text", {}, "wait 1\ntext TARGET\n"},
+            {"recording", {"--record-audio", "TARGET"}, "wait 1\n"}};
+  }
+
+  LaunchResult RunCapture(const Kind& kind, const std::string& target) {
+    std::string script = kind.script;
+    if (const auto at = script.find("TARGET"); at != std::string::npos) {
+      script.replace(at, 6, target);
+    }
+    std::vector<std::string> arguments = {"--headless", "--script", WriteScript(script)};
+    for (const std::string& argument : kind.arguments) {
+      arguments.push_back(argument == "TARGET" ? target : argument);
+    }
+    return RunLaunch(arguments, [] {
+      WriteText("Ready");
+      WaitSeconds(2);
+    });
+  }
+
+  const std::filesystem::path folder = testing::MakeTemporaryFolder();
+};
+
+TEST_F(CaptureTest, ADeviceThatTakesNothingIsWrittenDirectlyAndStays) {
+  const std::string device = (folder / "full").string();
+  if (mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) {
+    GTEST_SKIP() << "cannot make a device node here";
+  }
+  for (const Kind& kind : Kinds()) {
+    const LaunchResult result = RunCapture(kind, device);
+    EXPECT_EQ(result.status, 2) << kind.name;
+    EXPECT_NE(result.err.find("duvo: cannot write " + device), std::string::npos)
+        << kind.name << ": " << result.err;
+    struct stat status {};
+    ASSERT_EQ(lstat(device.c_str(), &status), 0) << kind.name << ": the device node is gone";
+    EXPECT_TRUE(S_ISCHR(status.st_mode)) << kind.name;
+  }
+}
+
+TEST_F(CaptureTest, AFileThatCannotBeWrittenWholeKeepsWhatItHad) {
+  const std::string target = (folder / "capture").string();
+  // Room for the messages, not for any capture.
+  constexpr rlim_t kMaxFileBytes = 300;
+  for (const Kind& kind : Kinds()) {
+    std::ofstream(target, std::ios::trunc) << "earlier";
+    rlimit before{};
+    getrlimit(RLIMIT_FSIZE, &before);
+    rlimit limited = before;
+    limited.rlim_cur = kMaxFileBytes;
+    const auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &limited);
+    const LaunchResult result = RunCapture(kind, target);
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previous_handler);
+
+    EXPECT_EQ(result.status, 2) << kind.name;
+    EXPECT_NE(result.err.find("duvo: cannot write " + target), std::string::npos)
+        << kind.name << ": " << result.err;
+    std::ifstream kept(target);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "earlier") << kind.name;
+    // Nothing half-written is left beside it.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"capture"}) << kind.name;
+  }
+}
+
+TEST_F(CaptureTest, AWrittenCaptureReplacesTheFileAndLeavesNothingBeside) {
+  const std::string target = (folder / "capture").string();
+  for (const Kind& kind : Kinds()) {
+    std::ofstream(target, std::ios::trunc) << "earlier";
+    const LaunchResult result = RunCapture(kind, target);
+    EXPECT_EQ(result.status, 0) << kind.name << ": " << result.err;
+    EXPECT_EQ(result.err, "") << kind.name;
+    EXPECT_GT(std::filesystem::file_size(target), 100u) << kind.name;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1) << kind.name;
+  }
+}
+
+TEST_F(CaptureTest, AFifoAndALinkAreWrittenThroughAndStay) {
+  const std::string fifo = (folder / "fifo").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string link = (folder / "link").string();
+  std::filesystem::create_symlink("real", link);
+  for (const Kind& kind : Kinds()) {
+    // A reader that is there from the start, and a writer held open so that
+    // the reader sees the end only when the test lets go.
+    const int reading = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    const int holding = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    fcntl(reading, F_SETFL, fcntl(reading, F_GETFL) & ~O_NONBLOCK);
+    std::string through_fifo;
+    std::thread reader([&] {
+      char buffer[4096];
+      for (ssize_t count; (count = read(reading, buffer, sizeof buffer)) > 0;) {
+        through_fifo.append(buffer, static_cast<std::size_t>(count));
+      }
+    });
+    const LaunchResult to_fifo = RunCapture(kind, fifo);
+    close(holding);
+    reader.join();
+    close(reading);
+    EXPECT_EQ(to_fifo.status, 0) << kind.name << ": " << to_fifo.err;
+    EXPECT_GT(through_fifo.size(), 100u) << kind.name;
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo)) << kind.name;
+
+    std::filesystem::remove(folder / "real");
+    const LaunchResult to_link = RunCapture(kind, link);
+    EXPECT_EQ(to_link.status, 0) << kind.name << ": " << to_link.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(link)) << kind.name;
+    EXPECT_GT(std::filesystem::file_size(folder / "real"), 100u) << kind.name;
   }
 }
 

@@ -144,7 +144,9 @@ TEST(SpeakerOutputTest, WritesTheRecordingOnlyWhenAskedAndReportsAFailureAsALine
 
   const std::string missing = (folder / "no such folder" / "out.wav").string();
   SpeakerOutput failing(missing);
-  EXPECT_EQ(failing.writeRecording(1), "duvo: cannot write " + missing + "\n");
+  EXPECT_EQ(failing.writeRecording(1),
+            "duvo: cannot write " + missing + ": No such file or directory\n");
+  EXPECT_TRUE(failing.failed());
 }
 
 }  // namespace

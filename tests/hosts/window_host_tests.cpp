@@ -2,6 +2,7 @@
 // test extension, the window closed as a window manager closes it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -27,6 +28,7 @@
 #include "tests/support/headless_run.h"
 #include "tests/support/png_file.h"
 #include "tests/support/scoped_setting.h"
+#include "tests/support/stalled_printer.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the names above.
 #include <X11/Xlib.h>
@@ -347,6 +349,75 @@ TEST_F(WindowHostTest, AnErrorEndStaysOnViewUntilAKeyIsPressed) {
   EXPECT_EQ(colour, 0xAA0000u);
   EXPECT_TRUE(on_view_after_end);
   EXPECT_EQ(error_output, "An error has occured...\nPlease Try restarting Duvo.\n");
+}
+
+TEST_F(WindowHostTest, ClosingWhileThePrinterWaitsEndsWithStatusZero) {
+  const auto folder = testing::MakeTemporaryFolder();
+  const testing::StalledPrinter stalled((folder / "printer").string());
+  ASSERT_TRUE(stalled.full());
+  const testing::ScopedSetting printer("DUVO_PRINTER", (folder / "printer").string());
+  auto host = OpenWindow();
+  ASSERT_NE(host, nullptr);
+  std::atomic<bool> printing{false};
+  std::thread user([&] {
+    XUser x;
+    if (!x.findWindow()) return;
+    Eventually([&] { return printing.load(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    x.close();
+  });
+  bool printed = false;
+  const int status = RunOnHost(*host, [&] {
+    WriteText("Printing");
+    WaitSeconds(0.05);
+    printing = true;
+    WritePrinterLine("lprint");
+    printed = true;
+    WaitSeconds(10);
+  });
+  user.join();
+  // Not the run-time error of a printer that took nothing.
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(printed);
+}
+
+// In a child process, with the window's own signal handling: SIGTERM while
+// the printer waits is a close, not the printer's run-time error.
+TEST_F(WindowHostTest, SigtermWhileThePrinterWaitsEndsAsAClose) {
+  const auto folder = testing::MakeTemporaryFolder();
+  const testing::StalledPrinter stalled((folder / "printer").string());
+  ASSERT_TRUE(stalled.full());
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(ready[0]);
+    unsetenv("SDL_NO_SIGNAL_HANDLERS");
+    setenv("DUVO_PRINTER", (folder / "printer").c_str(), 1);
+    auto host = OpenWindow();
+    if (!host) _exit(90);
+    const int status = RunOnHost(*host, [&] {
+      WriteText("Printing");
+      WaitSeconds(0.05);
+      if (write(ready[1], "p", 1) != 1) _exit(91);
+      WritePrinterLine("lprint");
+      WaitSeconds(10);
+    });
+    _exit(status);
+  }
+  close(ready[1]);
+  char mark = 0;
+  pollfd printing{ready[0], POLLIN, 0};
+  const bool started = poll(&printing, 1, 10000) == 1 && read(ready[0], &mark, 1) == 1;
+  close(ready[0]);
+  if (started) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  kill(child, SIGTERM);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(started);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(WindowHostTest, KeysTypedWhileAnOutsideProgramRunsAreDropped) {

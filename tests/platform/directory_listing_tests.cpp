@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/internal/pc_text.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/temporary_folder.h"
 
@@ -14,6 +15,13 @@ namespace {
 
 class DirectoryListingTest : public MachineTest {
  protected:
+  // The folder stays the current one.
+  void EmptyFolder() {
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+      std::filesystem::remove_all(entry.path());
+    }
+  }
+
   CurrentTemporaryFolder folder;
 };
 
@@ -61,6 +69,46 @@ TEST_F(DirectoryListingTest, PatternMatchesWithoutCaseAndShowsNamesAsOnDisk) {
   AttachHost(host);
   ListDirectory("g?me*.r*");
   EXPECT_EQ(RowTrimmed(2), "game    .rom");
+}
+
+TEST_F(DirectoryListingTest, NamesOnDiskAreShownInPcCharacters) {
+  struct Case {
+    std::string on_disk;  // UTF-8, or not
+    std::string shown;    // PC characters
+  };
+  for (const Case& c : {
+           Case{"caf\u00E9.ROM", "caf\x82    .ROM"},
+           Case{"na\u00EFve \u00BD.rom", "na\x8Bve \xAB .rom"},
+           Case{"\u2550\u03B1\u00F1", "\xCD\xE0\xA4"},
+           Case{"\u20ACuro.rom", "\xFEuro    .rom"},        // no euro sign in the set
+           Case{"\u65E5\u672C.rom", "\xFE\xFE      .rom"},  // one stand-in a character
+           Case{"bad\xFF\xC3.rom", "bad\xFE\xFE   .rom"},   // one a malformed byte
+           Case{"a\x1B[2J.rom", "a\x1B[2J   .rom"},         // shown as the set's pictures
+       }) {
+    EmptyFolder();
+    folder.write(c.on_disk);
+    AttachHost(host);
+    ListDirectory("*.*");
+    EXPECT_EQ(RowTrimmed(2), c.shown) << c.on_disk;
+  }
+}
+
+TEST_F(DirectoryListingTest, ANameOfPcCharactersIsFoundAsItIsListed) {
+  for (const std::string name :
+       {"caf\u00E9.ROM", "\u00C7a \u00BD \u2591\u263A.rom", "plain.rom", "\u03C0"}) {
+    EmptyFolder();
+    folder.write(name);
+    AttachHost(host);
+    ListDirectory("*.*");
+    const std::string listed = NameOnScreen(name);
+    EXPECT_NE(RowTrimmed(2).find(listed.substr(0, listed.find('.'))), std::string::npos) << name;
+    EXPECT_EQ(NameOnDisk(listed), name);
+  }
+}
+
+TEST(NameOnDiskTest, EachPcCharacterIsTheUnicodeCharacterItShows) {
+  EXPECT_EQ(NameOnDisk("game.rom"), "game.rom");
+  EXPECT_EQ(NameOnDisk("caf\x82\xAB\xCD\xFE"), "caf\u00E9\u00BD\u2550\u25A0");
 }
 
 TEST_F(DirectoryListingTest, NoMatchSaysFileNotFoundAndReturns) {

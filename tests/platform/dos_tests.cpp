@@ -1,6 +1,10 @@
 // Outside programs, the printer and the memory figures.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -11,6 +15,7 @@
 #include "tests/support/fake_host.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/scoped_setting.h"
+#include "tests/support/stalled_printer.h"
 #include "tests/support/temporary_folder.h"
 
 namespace duvo::testing {
@@ -61,12 +66,42 @@ TEST_F(PrinterTest, LinesAreAppendedWithCarriageReturnAndLineFeed) {
   EXPECT_EQ(FileContents(folder.path() / "printer.txt"), "old\nfirst\r\n\r\nsecond\r\n");
 }
 
-TEST_F(PrinterTest, PrinterThatCannotBeWrittenRaises) {
-  for (const std::string& path : {std::string("/nonexistent-folder/printer"),
-                                  std::string("/dev/full"), folder.path().string()}) {
+TEST_F(PrinterTest, PrinterThatCannotBeWrittenRaisesAfterShowingTheScreen) {
+  const std::string unread = (folder.path() / "unread").string();
+  ASSERT_EQ(mkfifo(unread.c_str(), 0600), 0);  // opening it to write would wait for a reader
+  const std::string stalled = (folder.path() / "stalled").string();
+  const StalledPrinter stalled_printer(stalled);
+  ASSERT_TRUE(stalled_printer.full());
+  for (const std::string& path :
+       {std::string("/nonexistent-folder/printer"), std::string("/dev/full"),
+        folder.path().string(), unread, stalled}) {
     ScopedSetting printer("DUVO_PRINTER", path);
+    WriteText("about to print " + path);
+    const int presents_before = host.presents;
     EXPECT_THROW(WritePrinterLine("text"), RuntimeError) << path;
+    EXPECT_EQ(host.presents, presents_before + 1) << path;
   }
+}
+
+// A host on which the user asks for the end while the printer waits.
+class EndingHost : public FakeHost {
+ public:
+  bool endRequested() override {
+    ++asked;
+    return true;
+  }
+  int asked = 0;
+};
+
+TEST_F(PrinterTest, AnEndAskedForWhilePrinterWaitsGivesUpTheLineWithoutAnError) {
+  const std::string stalled = (folder.path() / "stalled").string();
+  const StalledPrinter stalled_printer(stalled);
+  ASSERT_TRUE(stalled_printer.full());
+  EndingHost ending;
+  AttachHost(ending);
+  ScopedSetting printer("DUVO_PRINTER", stalled);
+  EXPECT_NO_THROW(WritePrinterLine("text"));
+  EXPECT_EQ(ending.asked, 1);
 }
 
 TEST(FreeMemory, FiguresAreWholeBytesWithinThirtyTwoBits) {

@@ -86,13 +86,16 @@ TEST_P(RomNameTest, ArrivesAsOneArgumentAndRunsNothingElse) {
 
 INSTANTIATE_TEST_SUITE_P(
     Launcher, RomNameTest,
-    ::testing::Values(
-        RomNameCase{"Plain", KeysFor("game.rom"), "game.rom"},
-        RomNameCase{"BlanksAroundAreTrimmed", KeysFor("  game.rom  "), "game.rom"},
-        RomNameCase{"BlankInside", KeysFor("my game.rom"), "my game.rom"},
-        RomNameCase{"Semicolon", KeysFor("a.rom; touch pwned"), "a.rom; touch pwned"},
-        RomNameCase{"CommandSubstitution", KeysFor("$(touch pwned).rom"), "$(touch pwned).rom"},
-        RomNameCase{"Longest", KeysFor(std::string(114, 'r')), std::string(114, 'r')}),
+    ::testing::Values(RomNameCase{"Plain", KeysFor("game.rom"), "game.rom"},
+                      RomNameCase{"BlanksAroundAreTrimmed", KeysFor("  game.rom  "), "game.rom"},
+                      RomNameCase{"BlankInside", KeysFor("my game.rom"), "my game.rom"},
+                      RomNameCase{"Semicolon", KeysFor("a.rom; touch pwned"), "a.rom; touch pwned"},
+                      RomNameCase{"CommandSubstitution", KeysFor("$(touch pwned).rom"),
+                                  "$(touch pwned).rom"},
+                      RomNameCase{"Longest", KeysFor(std::string(114, 'r')), std::string(114, 'r')},
+                      // Typed as listed, in PC characters: the name on disk.
+                      RomNameCase{"PcCharacters", "type caf\u00E9 \u00BDsize \u2550.ROM\n",
+                                  "caf\u00E9 \u00BDsize \u2550.ROM"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(LauncherTest, KeyThatEndsTheFirstWaitReachesTheQuestion) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -47,7 +48,10 @@ inline HeadlessRun RunSession(const std::string& script,
 inline std::string Row(std::string_view text, int column = 1, std::size_t width = 80) {
   std::string row(static_cast<std::size_t>(column - 1), ' ');
   row += text;
-  if (row.size() < width) row.resize(width, ' ');
+  // Width in characters: a dump is UTF-8.
+  const auto characters = static_cast<std::size_t>(
+      std::count_if(row.begin(), row.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+  if (characters < width) row.append(width - characters, ' ');
   return row;
 }
 

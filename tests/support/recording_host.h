@@ -52,6 +52,8 @@ class RecordingHost : public Host {
   void finish(int exit_status, const std::string& error_text) override {
     inner_->finish(exit_status, error_text);
   }
+  bool captureFailed() const override { return inner_->captureFailed(); }
+  bool endRequested() override { return inner_->endRequested(); }
 
  private:
   std::unique_ptr<Host> inner_;

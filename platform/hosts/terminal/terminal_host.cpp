@@ -167,6 +167,8 @@ class TerminalHost final : public Host {
     WriteAll(STDERR_FILENO, speaker_.writeRecording(now()));
   }
 
+  bool captureFailed() const override { return speaker_.failed(); }
+
  private:
   void giveBack() {
     if (!TerminalTaken()) return;

@@ -181,6 +181,13 @@ class WindowHost final : public Host {
     std::cerr << speaker_.writeRecording(now());
   }
 
+  bool captureFailed() const override { return speaker_.failed(); }
+
+  bool endRequested() override {
+    SDL_PumpEvents();
+    return close_requested_ || SDL_HasEvent(SDL_QUIT) == SDL_TRUE;
+  }
+
  private:
   InputEvent takeQueued() {
     const InputEvent event = queued_.front();
