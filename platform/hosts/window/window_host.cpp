@@ -30,24 +30,16 @@ namespace {
 // Every mode fills a 4:3 picture, as on a monitor.
 constexpr int kBaseWidth = 640;
 constexpr int kBaseHeight = 480;
-// Waits shorter than this, as a loop of key polls makes them, sleep and look
-// at the window's events only every kEventLookSeconds: waking the window
-// system a thousand times a second would cost more than the program does.
-constexpr double kShortWaitSeconds = 0.004;
-constexpr double kEventLookSeconds = 0.010;
 
 class WindowHost final : public Host {
  public:
   explicit WindowHost(const HostOptions& options)
       : start_(std::chrono::steady_clock::now()),
         speaker_(options.record_audio_path),
-        sound_card_([this] { return now(); }) {}
+        sound_card_([this] { return now(); }),
+        sound_wanted_(!options.mute) {}
 
-  ~WindowHost() override {
-    sound_card_.close();
-    if (window_ != nullptr) SDL_DestroyWindow(window_);
-    SDL_Quit();
-  }
+  ~WindowHost() override { closeWindow(); }
 
   bool open(const HostOptions& options) {
     // The window's own pixels, scaled by the processor: a 3D driver would
@@ -74,9 +66,10 @@ class WindowHost final : public Host {
       refresh_seconds_ = 1.0 / display.refresh_rate;
     }
     wake_event_ = SDL_RegisterEvents(1);
-    SDL_StartTextInput();
-    if (!options.mute) sound_card_.open({});
-    draw(now());
+    // Text input and the sound card wait for the first wait and the first
+    // frame: the window shows sooner without them. The window's first
+    // expose draws it black until then.
+    SDL_StopTextInput();
     return true;
   }
 
@@ -89,26 +82,23 @@ class WindowHost final : public Host {
   }
 
   std::optional<InputEvent> waitForInput(double deadline_seconds) override {
+    if (!SDL_IsTextInputActive()) SDL_StartTextInput();
     if (!queued_.empty()) return takeQueued();
     for (;;) {
       double t = now();
       sound_card_.pauseWhenIdle(t);
-      if (drawIfDue(t)) t = now();
-      const double wake = std::min(deadline_seconds, nextDrawing(t));
-      SDL_Event event;
-      // Events already taken from the window system come first.
-      bool got = SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;
-      if (!got && wake - t < kShortWaitSeconds) {
-        if (t - last_event_look_ >= kEventLookSeconds) {
-          got = SDL_PollEvent(&event) == 1;
-          last_event_look_ = t;
-        }
-        if (!got && wake > t) std::this_thread::sleep_for(std::chrono::duration<double>(wake - t));
-      } else if (!got) {
-        got = std::isinf(wake) ? SDL_WaitEvent(&event) == 1
-                               : SDL_WaitEventTimeout(&event, Milliseconds(wake - t)) == 1;
-        last_event_look_ = now();
+      if (drawIfDue(t)) {
+        openSoundCard();
+        t = now();
       }
+      // The window system wakes the wait the moment an event arrives, so
+      // a key is answered at once however long the wait.
+      const double wake = std::min({deadline_seconds, nextDrawing(t), sound_card_.idleSeconds()});
+      SDL_Event event;
+      const bool got = wake <= t ? SDL_PollEvent(&event) == 1
+                       : std::isinf(wake)
+                           ? SDL_WaitEvent(&event) == 1
+                           : SDL_WaitEventTimeout(&event, Milliseconds(wake - t)) == 1;
       if (got) {
         if (const auto input = handle(event)) return input;
         if (!queued_.empty()) return takeQueued();
@@ -123,7 +113,11 @@ class WindowHost final : public Host {
   }
 
   void speaker(const std::vector<Tone>& timeline) override {
-    speaker_.play(timeline, now(), &sound_card_);
+    // A tone before the first frame opens the card at once, so that it
+    // sounds whole.
+    const double given = now();
+    if (!timeline.empty()) openSoundCard();
+    speaker_.play(timeline, given, &sound_card_);
   }
 
   LocalTime wallClock() override { return RealLocalTime(); }
@@ -142,7 +136,11 @@ class WindowHost final : public Host {
     });
     while (!ended) {
       SDL_Event event;
-      if (SDL_WaitEventTimeout(&event, 250) == 1) {
+      const double wake = nextDrawing(now());
+      const bool got = std::isinf(wake)
+                           ? SDL_WaitEvent(&event) == 1
+                           : SDL_WaitEventTimeout(&event, Milliseconds(wake - now())) == 1;
+      if (got) {
         const auto input = handle(event);
         if (input && input->kind == InputEvent::Kind::Close) close_requested_ = true;
       }
@@ -157,15 +155,33 @@ class WindowHost final : public Host {
   }
 
   void finish(int exit_status, const std::string& error_text) override {
+    // An error stays on view until the user has read it; its lines go to
+    // standard error once the window has gone, where they stay to be read.
+    if (exit_status == 1 && !close_requested_) waitForDismissal();
+    const double end = now();
+    closeWindow();
     if (!error_text.empty()) {
       std::cerr << error_text << (error_text.back() == '\n' ? "" : "\n") << std::flush;
     }
-    // An error stays on view until the user has read it.
-    if (exit_status == 1 && !close_requested_) waitForDismissal();
-    std::cerr << speaker_.writeRecording(now());
+    std::cerr << speaker_.writeRecording(end);
   }
 
  private:
+  // The sound library's own complaints (ALSA's, without a sound card) are
+  // kept off standard error while it opens.
+  void openSoundCard() {
+    if (!sound_wanted_) return;
+    sound_wanted_ = false;
+    sound_card_.open({.hide_library_errors = true});
+  }
+
+  void closeWindow() {
+    sound_card_.close();
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    SDL_Quit();
+  }
+
   InputEvent takeQueued() {
     const InputEvent event = queued_.front();
     queued_.pop_front();
@@ -179,12 +195,22 @@ class WindowHost final : public Host {
         close_requested_ = true;
         return InputEvent{InputEvent::Kind::Close, 0, 0};
       case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-          close_requested_ = true;
-          return InputEvent{InputEvent::Kind::Close, 0, 0};
+        switch (event.window.event) {
+          case SDL_WINDOWEVENT_CLOSE:
+            close_requested_ = true;
+            return InputEvent{InputEvent::Kind::Close, 0, 0};
+          // What lost its pixels is drawn again; focus, the pointer and
+          // moves change nothing shown.
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_MAXIMIZED:
+            window_damaged_ = true;
+            return std::nullopt;
+          default:
+            return std::nullopt;
         }
-        window_damaged_ = true;
-        return std::nullopt;
       case SDL_KEYDOWN:
         if (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT)) {
           if (!event.key.repeat) toggleFullscreen();
@@ -209,17 +235,16 @@ class WindowHost final : public Host {
     window_damaged_ = true;
   }
 
-  bool needsDrawing(double t) const {
-    return frame_pending_ || window_damaged_ || cursor_.changesAt(t);
+  // A frame is drawn at once unless another was drawn less than a refresh
+  // ago: the refresh only paces a stream of frames.
+  double frameDue() const {
+    if (window_damaged_) return 0;
+    return frame_pending_ ? last_frame_draw_ + refresh_seconds_ : kForever;
   }
 
-  // When the loop must wake to draw: a pending frame at the next refresh,
-  // the cursor at its next blink.
-  double nextDrawing(double t) const {
-    double wake = kForever;
-    if (frame_pending_ || window_damaged_) wake = std::max(t, last_draw_ + refresh_seconds_);
-    return std::min(wake, cursor_.nextChange(t));
-  }
+  // When the loop must wake to draw: a pending frame when due, the cursor at
+  // its next blink.
+  double nextDrawing(double t) const { return std::min(frameDue(), cursor_.nextChange(t)); }
 
   // The largest 4:3 picture the window holds, in its middle.
   static SDL_Rect ViewRect(int width, int height) {
@@ -238,18 +263,24 @@ class WindowHost final : public Host {
     return static_cast<int>(std::min(std::ceil(seconds * 1000), 1e9));
   }
 
-  // Draws what is due at the display's refresh; true when it drew.
+  // Draws what is due; true when a frame was drawn. A redraw of the damaged
+  // window and a blink of the cursor do not hold back the next frame.
   bool drawIfDue(double t) {
-    if (!needsDrawing(t) || t < last_draw_ + refresh_seconds_) return false;
-    if (frame_pending_ || window_damaged_) {
+    if (t >= frameDue()) {
+      const bool frame = frame_pending_;
       draw(t);
-    } else {
-      if (cursor_.blink(window_, t)) last_draw_ = t;
+      if (frame) last_frame_draw_ = t;
+      return frame;
     }
-    return true;
+    if (cursor_.changesAt(t)) cursor_.blink(window_, t);
+    return false;
   }
 
   void draw(double t) {
+    frame_pending_ = false;
+    window_damaged_ = false;
+    // Without a surface (a window made very small) there is nothing to draw
+    // on; the window's next change of size brings it back.
     SDL_Surface* window = SDL_GetWindowSurface(window_);
     if (window == nullptr) return;
     SDL_FillRect(window, nullptr, SDL_MapRGB(window->format, 0, 0, 0));
@@ -265,9 +296,6 @@ class WindowHost final : public Host {
     }
     cursor_.drawOverPicture(window, view_, frame_width_, frame_height_, t);
     SDL_UpdateWindowSurface(window_);
-    last_draw_ = t;
-    frame_pending_ = false;
-    window_damaged_ = false;
   }
 
   void waitForDismissal() {
@@ -292,14 +320,13 @@ class WindowHost final : public Host {
 
   SDL_Window* window_ = nullptr;
   Uint32 wake_event_ = 0;
-  double last_event_look_ = -1;
 
   std::vector<std::uint32_t> frame_;
   int frame_width_ = 0, frame_height_ = 0;
   bool frame_pending_ = false;
   bool window_damaged_ = false;
   double refresh_seconds_ = 1.0 / 60;
-  double last_draw_ = -1;
+  double last_frame_draw_ = -kForever;
 
   SDL_Rect view_{0, 0, 0, 0};
   BlinkingCursor cursor_;
@@ -309,6 +336,7 @@ class WindowHost final : public Host {
 
   SpeakerOutput speaker_;
   SoundCard sound_card_;
+  bool sound_wanted_;  // and not opened yet
 };
 
 }  // namespace
