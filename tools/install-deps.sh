@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libpng-dev libncurses-dev libchafa-dev zlib1g-dev
   console-setup-linux python3
   libgtest-dev libgmock-dev libgif-dev libbenchmark-dev
-  xvfb xauth libxtst-dev tmux
+  xvfb xauth libxtst-dev libxdamage-dev tmux
 )
 if [ "${1:-}" = "--web" ]; then
   packages+=(emscripten chromium)
