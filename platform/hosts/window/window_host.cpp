@@ -135,6 +135,7 @@ class WindowHost final : public Host {
       SDL_PushEvent(&wake);
     });
     while (!ended) {
+      drawIfDue(now());
       SDL_Event event;
       const double wake = nextDrawing(now());
       const bool got = std::isinf(wake)
@@ -144,7 +145,6 @@ class WindowHost final : public Host {
         const auto input = handle(event);
         if (input && input->kind == InputEvent::Kind::Close) close_requested_ = true;
       }
-      drawIfDue(now());
     }
     runner.join();
     SDL_PumpEvents();
@@ -259,8 +259,9 @@ class WindowHost final : public Host {
     return view;
   }
 
+  // A wait's length for SDL, which takes a negative one as for ever.
   static int Milliseconds(double seconds) {
-    return static_cast<int>(std::min(std::ceil(seconds * 1000), 1e9));
+    return static_cast<int>(std::clamp(std::ceil(seconds * 1000), 0.0, 1e9));
   }
 
   // Draws what is due; true when a frame was drawn. A redraw of the damaged
