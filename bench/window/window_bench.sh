@@ -31,16 +31,20 @@ export DISPLAY=":$display"
 echo "load before: $(uptime)"
 # The splash picture lies beside the program in the build tree.
 cd "$build/shell"
-echo "== duvo, $runs runs"
-"$bench" first-frame "$runs" ./duvo 2>/dev/null
+if command -v dosbox >/dev/null; then
+  # Runs in turn with DOSBox's, so that both meet the same load.
+  other=(-- dosbox)
+else
+  other=()
+  echo "(dosbox is not installed: no comparison)"
+fi
+echo "== exec to first frame, $runs runs each"
+"$bench" first-frame "$runs" ./duvo "${other[@]}" 2>/dev/null
+echo "== the same where a session bus address is set (as in a desktop session; without"
+echo "   one the library tries to start a bus when it starts, which costs a few ms)"
+DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent "$bench" first-frame "$runs" ./duvo "${other[@]}" 2>/dev/null
 echo "== duvo --mute, $runs runs"
 "$bench" first-frame "$runs" ./duvo --mute 2>/dev/null
-if command -v dosbox >/dev/null; then
-  echo "== dosbox, $runs runs"
-  "$bench" first-frame "$runs" dosbox 2>/dev/null
-else
-  echo "== dosbox is not installed: no comparison"
-fi
 echo "== key to pixels, $trials keys each"
 "$bench" keys splash "$trials" "$probe" splash --mute 2>/dev/null
 "$bench" keys prompt "$trials" "$probe" prompt --mute 2>/dev/null

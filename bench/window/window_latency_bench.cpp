@@ -3,7 +3,8 @@
 // changes come out through the damage extension and are checked against a
 // copy of the screen, so that a redraw that shows nothing new (a black
 // cursor blinking on black) does not count.
-//   window_latency_bench first-frame RUNS COMMAND...  exec to first frame
+//   window_latency_bench first-frame RUNS COMMAND... [-- OTHER...]
+//                                                     exec to first frame
 //   window_latency_bench boot COMMAND...              first frame to the splash picture
 //   window_latency_bench keys splash|prompt|prompt-focus TRIALS COMMAND...
 // Prints figures in milliseconds.
@@ -248,26 +249,40 @@ std::vector<std::string> Command(int argc, char** argv, int first) {
   return {argv + first, argv + argc};
 }
 
-int FirstFrame(int runs, const std::vector<std::string>& command) {
+// One exec to first frame, with when its window was mapped; false when no
+// frame came within 10 s.
+bool TimeFirstFrame(ScreenWatch& screen, const std::vector<std::string>& command, Figures& mapped,
+                    Figures& drawn) {
+  screen.settle(0.2);
+  screen.forget();
+  const double start = Seconds();
+  Child child(command);
+  const auto first = screen.nextChange(start + 10, true);
+  if (!first) return false;
+  drawn.add(*first - start);
+  if (screen.mapped() != 0) mapped.add(screen.mappedSeconds() - start);
+  return true;
+}
+
+// The runs of two commands take turns, so that both meet the same load.
+int FirstFrame(int runs, const std::vector<std::string>& command,
+               const std::vector<std::string>& other) {
   ScreenWatch screen;
-  Figures mapped, drawn;
+  Figures mapped, drawn, other_mapped, other_drawn;
   for (int run = 0; run < runs; ++run) {
-    screen.settle(0.2);
-    screen.forget();
-    const double start = Seconds();
-    std::optional<double> first;
-    {
-      Child child(command);
-      first = screen.nextChange(start + 10, true);
-      if (first) {
-        drawn.add(*first - start);
-        if (screen.mapped() != 0) mapped.add(screen.mappedSeconds() - start);
-      }
+    if (!TimeFirstFrame(screen, command, mapped, drawn)) {
+      std::fprintf(stderr, "run %d: no frame within 10 s\n", run + 1);
     }
-    if (!first) std::fprintf(stderr, "run %d: no frame within 10 s\n", run + 1);
+    if (!other.empty() && !TimeFirstFrame(screen, other, other_mapped, other_drawn)) {
+      std::fprintf(stderr, "run %d of the other: no frame within 10 s\n", run + 1);
+    }
   }
-  mapped.print("exec to window mapped");
-  drawn.print("exec to first frame");
+  mapped.print(("exec to window mapped, " + command.front()).c_str());
+  drawn.print(("exec to first frame, " + command.front()).c_str());
+  if (!other.empty()) {
+    other_mapped.print(("exec to window mapped, " + other.front()).c_str());
+    other_drawn.print(("exec to first frame, " + other.front()).c_str());
+  }
   return 0;
 }
 
@@ -360,8 +375,16 @@ int Keys(std::string_view screen_name, int trials, const std::vector<std::string
 int main(int argc, char** argv) {
   const std::string_view mode = argc > 1 ? argv[1] : "";
   try {
-    if (mode == "first-frame" && argc > 3)
-      return FirstFrame(std::atoi(argv[2]), Command(argc, argv, 3));
+    if (mode == "first-frame" && argc > 3) {
+      std::vector<std::string> command = Command(argc, argv, 3), other;
+      const auto split = std::find(command.begin(), command.end(), "--");
+      if (split != command.end()) {
+        other.assign(split + 1, command.end());
+        command.erase(split, command.end());
+      }
+      if (command.empty()) throw std::runtime_error("first-frame: no command");
+      return FirstFrame(std::atoi(argv[2]), command, other);
+    }
     if (mode == "boot" && argc > 2) return Boot(Command(argc, argv, 2));
     if (mode == "keys" && argc > 4)
       return Keys(argv[2], std::atoi(argv[3]), Command(argc, argv, 4));
@@ -370,7 +393,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::fprintf(stderr,
-               "usage: window_latency_bench first-frame RUNS COMMAND...\n"
+               "usage: window_latency_bench first-frame RUNS COMMAND... [-- OTHER COMMAND...]\n"
                "       window_latency_bench boot COMMAND...\n"
                "       window_latency_bench keys splash|prompt|prompt-focus TRIALS COMMAND...\n");
   return 2;

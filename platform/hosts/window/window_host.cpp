@@ -53,7 +53,7 @@ class WindowHost final : public Host {
       scale =
           std::max(1, std::min(desktop.w * 9 / 10 / kBaseWidth, desktop.h * 9 / 10 / kBaseHeight));
     }
-    Uint32 flags = SDL_WINDOW_RESIZABLE;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow("Duvo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                kBaseWidth * scale, kBaseHeight * scale, flags);
@@ -67,9 +67,13 @@ class WindowHost final : public Host {
     }
     wake_event_ = SDL_RegisterEvents(1);
     // Text input and the sound card wait for the first wait and the first
-    // frame: the window shows sooner without them. The window's first
-    // expose draws it black until then.
+    // frame: the window shows sooner without them.
     SDL_StopTextInput();
+    // Black until the first frame. The first picture sent to the window
+    // system costs the most: it is paid here, before the window shows,
+    // rather than in the first frame or in a paced stream of them.
+    draw(now());
+    SDL_ShowWindow(window_);
     return true;
   }
 
