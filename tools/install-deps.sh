@@ -19,8 +19,10 @@ build=(
 web=(emscripten ninja-build)
 tests=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth libxtst-dev tmux
+  xvfb xauth libxtst-dev libxdamage-dev tmux
   chromium
+  # The formatting check.
+  clang-format
   # The Debian package and its checks: CPack's dependency lookup needs file.
   file dpkg-dev desktop-file-utils appstream groff-base
 )

@@ -14,7 +14,8 @@ struct TextCursor {
 };
 
 // The cursor as the adapter draws it, over the last two pixel rows of its
-// cell; only in mode 0 while a line is edited, and on the screen.
+// cell; only in mode 0 while a line is edited, and on the screen (a cursor
+// pending past the last column shows on that column).
 std::optional<TextCursor> TextCursorOf(const Screen& screen);
 
 }  // namespace duvo

@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <set>
 #include <string>
 #include <thread>
@@ -199,6 +201,50 @@ class XUser {
   Window window_ = 0;
 };
 
+// Standard error into a pipe while it lives; the first byte that comes runs
+// a look (at the screen, say) on the reading thread, as it comes.
+class ErrorOutputWatch {
+ public:
+  explicit ErrorOutputWatch(std::function<void()> on_first_output)
+      : on_first_output_(std::move(on_first_output)) {
+    int ends[2];
+    if (pipe(ends) != 0) return;
+    saved_ = dup(STDERR_FILENO);
+    dup2(ends[1], STDERR_FILENO);
+    close(ends[1]);
+    reader_ = std::thread([this, from = ends[0]] {
+      char buffer[256];
+      ssize_t count = 0;
+      while ((count = read(from, buffer, sizeof buffer)) > 0) {
+        if (text_.empty()) on_first_output_();
+        text_.append(buffer, static_cast<std::size_t>(count));
+      }
+      close(from);
+    });
+  }
+  ~ErrorOutputWatch() { text(); }
+  ErrorOutputWatch(const ErrorOutputWatch&) = delete;
+  ErrorOutputWatch& operator=(const ErrorOutputWatch&) = delete;
+
+  // Puts standard error back; what came meanwhile.
+  const std::string& text() {
+    if (saved_ >= 0) {
+      std::cerr << std::flush;
+      dup2(saved_, STDERR_FILENO);
+      close(saved_);
+      saved_ = -1;
+    }
+    if (reader_.joinable()) reader_.join();
+    return text_;
+  }
+
+ private:
+  std::function<void()> on_first_output_;
+  int saved_ = -1;
+  std::thread reader_;
+  std::string text_;
+};
+
 class WindowHostTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -323,6 +369,7 @@ TEST_F(WindowHostTest, AnErrorEndStaysOnViewUntilAKeyIsPressed) {
   ASSERT_NE(host, nullptr);
   std::atomic<bool> ended{false};
   std::atomic<bool> on_view_after_end{false};
+  std::atomic<bool> window_there_at_error_lines{true};
   unsigned long colour = 0;
   std::thread user([&] {
     XUser x;
@@ -336,19 +383,22 @@ TEST_F(WindowHostTest, AnErrorEndStaysOnViewUntilAKeyIsPressed) {
     on_view_after_end = !ended && x.windowExists();
     x.press(XK_space);
   });
-  ::testing::internal::CaptureStderr();
+  // The lines are for the terminal the window was started from: they come
+  // once the window has given the display back.
+  ErrorOutputWatch error_output([&] { window_there_at_error_lines = XUser().windowExists(); });
   const int status = RunOnHost(*host, [] {
     SetScreenMode(13);
     DrawLine(0, 0, 319, 199, 4, LineKind::FilledBox);
     EndProgram(1, "An error has occured...\nPlease Try restarting Duvo.\n");
   });
   ended = true;
-  const std::string error_output = ::testing::internal::GetCapturedStderr();
+  const std::string error_text = error_output.text();
   user.join();
   EXPECT_EQ(status, 1);
   EXPECT_EQ(colour, 0xAA0000u);
   EXPECT_TRUE(on_view_after_end);
-  EXPECT_EQ(error_output, "An error has occured...\nPlease Try restarting Duvo.\n");
+  EXPECT_EQ(error_text, "An error has occured...\nPlease Try restarting Duvo.\n");
+  EXPECT_FALSE(window_there_at_error_lines);
 }
 
 TEST_F(WindowHostTest, ClosingWhileThePrinterWaitsEndsWithStatusZero) {
@@ -519,6 +569,49 @@ TEST_F(WindowHostTest, TheCursorBlinksUnderTheCellBeingEditedInTextMode) {
   EXPECT_EQ(beside_colours, (std::set<unsigned long>{0x000000}));
 }
 
+TEST_F(WindowHostTest, AFrameHeldBackBehindAnotherIsDrawnWithoutAnyEvent) {
+  auto host = OpenWindow();
+  ASSERT_NE(host, nullptr);
+  unsigned long colour = 0;
+  std::thread user([&] {
+    XUser x;
+    if (!x.findWindow()) return;
+    // Red shows first; blue, handed over at once after it, must follow by itself.
+    Eventually([&] { return (colour = x.middleColour()) == 0x0000AA; });
+    x.press(XK_space);
+  });
+  const int status = RunOnHost(*host, [] {
+    SetScreenMode(13);
+    DrawLine(0, 0, 319, 199, 4, LineKind::FilledBox);
+    WaitSeconds(0.001);
+    DrawLine(0, 0, 319, 199, 1, LineKind::FilledBox);
+    WaitSeconds(0);
+  });
+  user.join();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(colour, 0x0000AAu);
+}
+
+TEST_F(WindowHostTest, TheSoundLibrarysMessagesStayOffStandardError) {
+  // A sound card that is not there: the sound library complains on opening.
+  const testing::ScopedSetting driver("SDL_AUDIODRIVER", "alsa");
+  const testing::ScopedSetting card("ALSA_CARD", "9");
+  HostOptions options;
+  options.scale = 1;
+  ErrorOutputWatch error_output([] {});
+  {
+    auto host = MakeWindowHost(options);
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(RunOnHost(*host,
+                        [] {
+                          PlayTone(1000, 2);
+                          WaitSeconds(0.2);
+                        }),
+              0);
+  }
+  EXPECT_EQ(error_output.text(), "");
+}
+
 // Sign changes in 16-bit samples; silence counts none.
 int SignChanges(const std::vector<std::int16_t>& samples) {
   int changes = 0, last = 0;
@@ -546,18 +639,18 @@ TEST_F(WindowHostTest, PlaysAToneOnTheSoundCardAndRecordsIt) {
   HostOptions options;
   options.scale = 1;
   options.record_audio_path = (folder / "played.wav").string();
-  std::unique_ptr<Host> host;
+  int status = -1;
   {
+    // The card opens when the first tone or the first frame needs it.
     const testing::ScopedSetting driver("SDL_AUDIODRIVER", "disk");
     const testing::ScopedSetting file("SDL_DISKAUDIOFILE", card.string());
-    host = MakeWindowHost(options);
+    auto host = MakeWindowHost(options);
+    ASSERT_NE(host, nullptr);
+    status = RunOnHost(*host, [] {
+      PlayTone(1000, 9);
+      WaitSeconds(1);
+    });
   }
-  ASSERT_NE(host, nullptr);
-  const int status = RunOnHost(*host, [] {
-    PlayTone(1000, 9);
-    WaitSeconds(1);
-  });
-  host.reset();
   EXPECT_EQ(status, 0);
   // Nine clock ticks at 1000 Hz.
   const double half_waves = 2 * 1000 * 9 / kTicksPerSecond;
@@ -644,12 +737,10 @@ TEST_F(WindowHostTest, PauseStopsTheClockAndTheToneAndDropsKeysUntilUnpaused) {
   const auto card = folder / "card.raw";
   HostOptions options;
   options.scale = 1;
-  std::unique_ptr<Host> host;
-  {
-    const testing::ScopedSetting driver("SDL_AUDIODRIVER", "disk");
-    const testing::ScopedSetting file("SDL_DISKAUDIOFILE", card.string());
-    host = MakeWindowHost(options);
-  }
+  // The card opens after the first frame: the driver stays set till the end.
+  const testing::ScopedSetting driver("SDL_AUDIODRIVER", "disk");
+  const testing::ScopedSetting file("SDL_DISKAUDIOFILE", card.string());
+  std::unique_ptr<Host> host = MakeWindowHost(options);
   ASSERT_NE(host, nullptr);
   std::atomic<bool> waiting{false};
   std::atomic<bool> waited{false};

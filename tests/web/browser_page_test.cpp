@@ -161,7 +161,12 @@ TEST(FrameToRgba, DrawsTheTextCursorOnlyWhileALineIsEditedInTextMode) {
   EXPECT_EQ(PixelAt(rgba, 16, 12, 15), black);
 
   screen.mode = 0;
-  screen.cursor_column = 3;  // past the last column: nowhere to draw, nothing drawn
+  screen.cursor_column = 3;  // pending past the last column: shown on it
+  FrameToRgba(screen, rgba);
+  EXPECT_EQ(PixelAt(rgba, 16, 12, 15), yellow);
+  EXPECT_EQ(PixelAt(rgba, 16, 4, 15), black);
+
+  screen.cursor_column = 4;  // further: nowhere to draw, nothing drawn
   FrameToRgba(screen, rgba);
   std::vector<std::uint8_t> all_black;
   for (int i = 0; i < 16 * 16; ++i) all_black.insert(all_black.end(), black.begin(), black.end());

@@ -38,11 +38,6 @@ namespace {
 // Every mode fills a 4:3 picture, as on a monitor.
 constexpr int kBaseWidth = 640;
 constexpr int kBaseHeight = 480;
-// Waits shorter than this, as a loop of key polls makes them, sleep and look
-// at the window's events only every kEventLookSeconds: waking the window
-// system a thousand times a second would cost more than the program does.
-constexpr double kShortWaitSeconds = 0.004;
-constexpr double kEventLookSeconds = 0.010;
 
 class WindowHost final : public Host {
  public:
@@ -54,11 +49,7 @@ class WindowHost final : public Host {
     title_.setMuted(muted_);
   }
 
-  ~WindowHost() override {
-    sound_card_.close();
-    if (window_ != nullptr) SDL_DestroyWindow(window_);
-    SDL_Quit();
-  }
+  ~WindowHost() override { closeWindow(); }
 
   bool open(const HostOptions& options) {
     // The window's own pixels, scaled by the processor: a 3D driver would
@@ -72,7 +63,7 @@ class WindowHost final : public Host {
       scale =
           std::max(1, std::min(desktop.w * 9 / 10 / kBaseWidth, desktop.h * 9 / 10 / kBaseHeight));
     }
-    Uint32 flags = SDL_WINDOW_RESIZABLE;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow("Duvo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                kBaseWidth * scale, kBaseHeight * scale, flags);
@@ -86,10 +77,14 @@ class WindowHost final : public Host {
       refresh_seconds_ = 1.0 / display.refresh_rate;
     }
     wake_event_ = SDL_RegisterEvents(1);
-    SDL_StartTextInput();
-    if (!options.mute) sound_card_open_ = sound_card_.open({});
-    showTitle();
+    // Text input and the sound card wait for the first wait and the first
+    // frame: the window shows sooner without them.
+    SDL_StopTextInput();
+    // Black until the first frame. The first picture sent to the window
+    // system costs the most: it is paid here, before the window shows,
+    // rather than in the first frame or in a paced stream of them.
     draw(now());
+    SDL_ShowWindow(window_);
     return true;
   }
 
@@ -103,6 +98,7 @@ class WindowHost final : public Host {
   }
 
   std::optional<InputEvent> waitForInput(double deadline_seconds) override {
+    if (!SDL_IsTextInputActive()) SDL_StartTextInput();
     if (!queued_.empty()) return takeQueued();
     for (;;) {
       if (clock_.paused()) {
@@ -111,22 +107,19 @@ class WindowHost final : public Host {
       showTitle();
       double t = now();
       sound_card_.pauseWhenIdle(t);
-      if (drawIfDue(t)) t = now();
-      const double wake = std::min({deadline_seconds, nextDrawing(t), nextTitle(t)});
-      SDL_Event event;
-      // Events already taken from the window system come first.
-      bool got = SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;
-      if (!got && wake - t < kShortWaitSeconds) {
-        if (t - last_event_look_ >= kEventLookSeconds) {
-          got = SDL_PollEvent(&event) == 1;
-          last_event_look_ = t;
-        }
-        if (!got && wake > t) std::this_thread::sleep_for(std::chrono::duration<double>(wake - t));
-      } else if (!got) {
-        got = std::isinf(wake) ? SDL_WaitEvent(&event) == 1
-                               : SDL_WaitEventTimeout(&event, Milliseconds(wake - t)) == 1;
-        last_event_look_ = now();
+      if (drawIfDue(t)) {
+        openSoundCard();
+        t = now();
       }
+      // The window system wakes the wait the moment an event arrives, so
+      // a key is answered at once however long the wait.
+      const double wake =
+          std::min({deadline_seconds, nextDrawing(t), nextTitle(t), sound_card_.idleSeconds()});
+      SDL_Event event;
+      const bool got = wake <= t ? SDL_PollEvent(&event) == 1
+                       : std::isinf(wake)
+                           ? SDL_WaitEvent(&event) == 1
+                           : SDL_WaitEventTimeout(&event, Milliseconds(wake - t)) == 1;
       if (got) {
         if (const auto input = handle(event)) return input;
         if (!queued_.empty()) return takeQueued();
@@ -139,7 +132,11 @@ class WindowHost final : public Host {
   double now() override { return clock_.now(); }
 
   void speaker(const std::vector<Tone>& timeline) override {
-    speaker_.play(timeline, now(), &sound_card_);
+    // A tone before the first frame opens the card at once, so that it
+    // sounds whole.
+    const double given = now();
+    if (!timeline.empty()) openSoundCard();
+    speaker_.play(timeline, given, &sound_card_);
   }
 
   LocalTime wallClock() override { return RealLocalTime(); }
@@ -157,12 +154,16 @@ class WindowHost final : public Host {
       SDL_PushEvent(&wake);
     });
     while (!ended) {
+      drawIfDue(now());
       SDL_Event event;
-      if (SDL_WaitEventTimeout(&event, 250) == 1) {
+      const double wake = nextDrawing(now());
+      const bool got = std::isinf(wake)
+                           ? SDL_WaitEvent(&event) == 1
+                           : SDL_WaitEventTimeout(&event, Milliseconds(wake - now())) == 1;
+      if (got) {
         const auto input = handle(event);
         if (input && input->kind == InputEvent::Kind::Close) close_requested_ = true;
       }
-      drawIfDue(now());
     }
     runner.join();
     SDL_PumpEvents();
@@ -173,12 +174,15 @@ class WindowHost final : public Host {
   }
 
   void finish(int exit_status, const std::string& error_text) override {
+    // An error stays on view until the user has read it; its lines go to
+    // standard error once the window has gone, where they stay to be read.
+    if (exit_status == 1 && !close_requested_) waitForDismissal();
+    const double end = now();
+    closeWindow();
     if (!error_text.empty()) {
       std::cerr << error_text << (error_text.back() == '\n' ? "" : "\n") << std::flush;
     }
-    // An error stays on view until the user has read it.
-    if (exit_status == 1 && !close_requested_) waitForDismissal();
-    std::cerr << speaker_.writeRecording(now());
+    std::cerr << speaker_.writeRecording(end);
   }
 
   bool captureFailed() const override { return speaker_.failed(); }
@@ -189,6 +193,22 @@ class WindowHost final : public Host {
   }
 
  private:
+  // The sound library's own complaints (ALSA's, without a sound card) are
+  // kept off standard error while it opens.
+  void openSoundCard() {
+    if (muted_ || sound_card_open_) return;
+    sound_card_open_ = sound_card_.open({.hide_library_errors = true});
+    // What the speaker already plays starts on the card where it has got to.
+    if (sound_card_open_) speaker_.resend(sound_card_);
+  }
+
+  void closeWindow() {
+    sound_card_.close();
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    SDL_Quit();
+  }
+
   InputEvent takeQueued() {
     const InputEvent event = queued_.front();
     queued_.pop_front();
@@ -202,12 +222,22 @@ class WindowHost final : public Host {
         close_requested_ = true;
         return InputEvent{InputEvent::Kind::Close, 0, 0};
       case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-          close_requested_ = true;
-          return InputEvent{InputEvent::Kind::Close, 0, 0};
+        switch (event.window.event) {
+          case SDL_WINDOWEVENT_CLOSE:
+            close_requested_ = true;
+            return InputEvent{InputEvent::Kind::Close, 0, 0};
+          // What lost its pixels is drawn again; focus, the pointer and
+          // moves change nothing shown.
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_MAXIMIZED:
+            window_damaged_ = true;
+            return std::nullopt;
+          default:
+            return std::nullopt;
         }
-        window_damaged_ = true;
-        return std::nullopt;
       case SDL_KEYDOWN:
         lone_modifiers_.pressed(event.key);
         if (const auto hotkey = HotkeyOf(event.key)) {
@@ -262,10 +292,7 @@ class WindowHost final : public Host {
       case Hotkey::Mute:
         muted_ = !muted_;
         // Started with --mute, the card opens at the first unmute.
-        if (!muted_ && !sound_card_open_) {
-          sound_card_open_ = sound_card_.open({});
-          if (sound_card_open_) speaker_.resend(sound_card_);
-        }
+        openSoundCard();
         title_.setMuted(muted_);
         break;
       case Hotkey::Pause:
@@ -321,17 +348,16 @@ class WindowHost final : public Host {
     window_damaged_ = true;
   }
 
-  bool needsDrawing(double t) const {
-    return frame_pending_ || window_damaged_ || cursor_.changesAt(t);
+  // A frame is drawn at once unless another was drawn less than a refresh
+  // ago: the refresh only paces a stream of frames.
+  double frameDue() const {
+    if (window_damaged_) return 0;
+    return frame_pending_ ? last_frame_draw_ + refresh_seconds_ : kForever;
   }
 
-  // When the loop must wake to draw: a pending frame at the next refresh,
-  // the cursor at its next blink.
-  double nextDrawing(double t) const {
-    double wake = kForever;
-    if (frame_pending_ || window_damaged_) wake = std::max(t, last_draw_ + refresh_seconds_);
-    return std::min(wake, cursor_.nextChange(t));
-  }
+  // When the loop must wake to draw: a pending frame when due, the cursor at
+  // its next blink.
+  double nextDrawing(double t) const { return std::min(frameDue(), cursor_.nextChange(t)); }
 
   // The largest 4:3 picture the window holds, in its middle.
   static SDL_Rect ViewRect(int width, int height) {
@@ -346,22 +372,29 @@ class WindowHost final : public Host {
     return view;
   }
 
+  // A wait's length for SDL, which takes a negative one as for ever.
   static int Milliseconds(double seconds) {
-    return static_cast<int>(std::min(std::ceil(seconds * 1000), 1e9));
+    return static_cast<int>(std::clamp(std::ceil(seconds * 1000), 0.0, 1e9));
   }
 
-  // Draws what is due at the display's refresh; true when it drew.
+  // Draws what is due; true when a frame was drawn. A redraw of the damaged
+  // window and a blink of the cursor do not hold back the next frame.
   bool drawIfDue(double t) {
-    if (!needsDrawing(t) || t < last_draw_ + refresh_seconds_) return false;
-    if (frame_pending_ || window_damaged_) {
+    if (t >= frameDue()) {
+      const bool frame = frame_pending_;
       draw(t);
-    } else {
-      if (cursor_.blink(window_, t)) last_draw_ = t;
+      if (frame) last_frame_draw_ = t;
+      return frame;
     }
-    return true;
+    if (cursor_.changesAt(t)) cursor_.blink(window_, t);
+    return false;
   }
 
   void draw(double t) {
+    frame_pending_ = false;
+    window_damaged_ = false;
+    // Without a surface (a window made very small) there is nothing to draw
+    // on; the window's next change of size brings it back.
     SDL_Surface* window = SDL_GetWindowSurface(window_);
     if (window == nullptr) return;
     SDL_FillRect(window, nullptr, SDL_MapRGB(window->format, 0, 0, 0));
@@ -377,9 +410,6 @@ class WindowHost final : public Host {
     }
     cursor_.drawOverPicture(window, view_, frame_width_, frame_height_, t);
     SDL_UpdateWindowSurface(window_);
-    last_draw_ = t;
-    frame_pending_ = false;
-    window_damaged_ = false;
   }
 
   void waitForDismissal() {
@@ -405,14 +435,13 @@ class WindowHost final : public Host {
 
   SDL_Window* window_ = nullptr;
   Uint32 wake_event_ = 0;
-  double last_event_look_ = -1;
 
   std::vector<std::uint32_t> frame_;
   int frame_width_ = 0, frame_height_ = 0;
   bool frame_pending_ = false;
   bool window_damaged_ = false;
   double refresh_seconds_ = 1.0 / 60;
-  double last_draw_ = -1;
+  double last_frame_draw_ = -kForever;
 
   SDL_Rect view_{0, 0, 0, 0};
   BlinkingCursor cursor_;
