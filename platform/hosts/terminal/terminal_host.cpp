@@ -96,8 +96,8 @@ class TerminalHost final : public Host {
     presented_generation_ = screen.generation;
     presented_mode_ = screen.mode;
     CellFrame frame;
-    if (screen.mode != 0) renderer_.render(screen, depth_, frame);
     ComposeText(screen, depth_, frame);
+    if (screen.mode != 0) renderer_.render(screen, depth_, frame);
     frame_ = std::move(frame);
     has_frame_ = true;
     show(false);
