@@ -7,6 +7,7 @@
 
 #include "platform/hosts/terminal/cell_frame.h"
 #include "platform/hosts/terminal/frame_output.h"
+#include "platform/hosts/terminal/symbol_renderer.h"
 #include "platform/internal/attribute_colors.h"
 
 namespace duvo {
@@ -164,6 +165,38 @@ TEST(FrameOutputTest, SendsEverythingAfterAClearWhenAsked) {
   }
   EXPECT_EQ(moves, 25u);
   EXPECT_TRUE(again.ends_with("<hide>"));
+}
+
+// chafa sees only cells that show pixels, and each of them again only when
+// its pixels change.
+TEST(SymbolRendererTest, RendersOnlyThePixelCellsThatChanged) {
+  Screen screen = BlankScreen(kMode9);
+  Put(screen, 1, 1, 'A', 15);
+  Put(screen, 1, 2, 'B', 15);
+  SymbolRenderer renderer;
+  auto render = [&] {
+    CellFrame frame;
+    ComposeText(screen, ColourDepth::Direct, frame);
+    const std::size_t before = renderer.renderedCells();
+    renderer.render(screen, ColourDepth::Direct, frame);
+    return std::pair(renderer.renderedCells() - before, frame);
+  };
+  EXPECT_EQ(render().first, static_cast<std::size_t>(kTerminalColumns * kTerminalRows - 2));
+  EXPECT_EQ(render().first, 0u);
+  // A pixel under cell 9, 2 and one under a text cell.
+  screen.pixels[static_cast<std::size_t>(9 * 14 * 640 + 2 * 8)] = 15;
+  screen.pixels[static_cast<std::size_t>(3 * 640 + 4)] = 15;
+  const auto [count, frame] = render();
+  EXPECT_EQ(count, 1u);
+  EXPECT_EQ(At(frame, 0, 0).symbol, U'A');
+  EXPECT_NE(At(frame, 9, 2).symbol, U' ');
+  EXPECT_EQ(At(frame, 9, 3).symbol, U' ');
+  // The text leaves: its cell shows its pixels.
+  Put(screen, 1, 1, ' ', 15);
+  const auto [uncovered, shown] = render();
+  EXPECT_EQ(uncovered, 1u);
+  EXPECT_NE(At(shown, 0, 0).symbol, U'A');
+  EXPECT_NE(At(shown, 0, 0).symbol, U' ');  // the pixel under it
 }
 
 }  // namespace
