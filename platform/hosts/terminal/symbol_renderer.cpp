@@ -46,6 +46,7 @@ void SymbolRenderer::render(const Screen& screen, ColourDepth depth, CellFrame& 
   const bool same_source = has_pixels && rgb == last_rgb_ && screen.width == last_width_ &&
                            screen.height == last_height_ &&
                            last_pixels_.size() == screen.pixels.size();
+  if (same_source) findChangedSpans(screen);
   std::vector<int> changed;
   std::array<std::uint8_t, kBlockBytes> block{};
   for (int cell = 0; cell < kCellCount; ++cell) {
@@ -83,24 +84,37 @@ void SymbolRenderer::render(const Screen& screen, ColourDepth depth, CellFrame& 
   }
 }
 
+// For each row of the screen's pixels, the columns from the first to the last
+// that differ from the last render's; an empty span where none does.
+void SymbolRenderer::findChangedSpans(const Screen& screen) {
+  changed_spans_.assign(static_cast<std::size_t>(screen.height), {0, 0});
+  const std::size_t width = static_cast<std::size_t>(screen.width);
+  for (std::size_t y = 0; y < changed_spans_.size(); ++y) {
+    const std::uint8_t* now = screen.pixels.data() + y * width;
+    const std::uint8_t* before = last_pixels_.data() + y * width;
+    if (std::memcmp(now, before, width) == 0) continue;
+    int first = 0, last = screen.width;
+    while (now[first] == before[first]) ++first;
+    while (now[last - 1] == before[last - 1]) --last;
+    changed_spans_[y] = {first, last};
+  }
+}
+
 // Whether the screen's pixels under the cell are those of the last render.
 bool SymbolRenderer::sourceUnchanged(const Screen& screen, int cell) const {
   constexpr int width = kTerminalColumns * kCellPixels, height = kTerminalRows * kCellPixels;
   const int left = cell % kTerminalColumns * kCellPixels,
             top = cell / kTerminalColumns * kCellPixels;
-  const int x0 = left * screen.width / width;
   // The same pixels as sampleBlock reads for the cell's last column and row.
+  const int x0 = left * screen.width / width;
   const int x1 = std::max((left + kCellPixels - 1) * screen.width / width + 1,
                           (left + kCellPixels) * screen.width / width);
   const int y0 = top * screen.height / height;
   const int y1 = std::max((top + kCellPixels - 1) * screen.height / height + 1,
                           (top + kCellPixels) * screen.height / height);
   for (int y = y0; y < y1; ++y) {
-    const std::size_t offset = static_cast<std::size_t>(y * screen.width + x0);
-    if (std::memcmp(screen.pixels.data() + offset, last_pixels_.data() + offset,
-                    static_cast<std::size_t>(x1 - x0)) != 0) {
-      return false;
-    }
+    const auto [first, last] = changed_spans_[static_cast<std::size_t>(y)];
+    if (first < last && first < x1 && last > x0) return false;
   }
   return true;
 }
@@ -108,22 +122,38 @@ bool SymbolRenderer::sourceUnchanged(const Screen& screen, int cell) const {
 // The cell's pixels scaled to 8x8. Where several pixels fall on one, a pixel
 // off the background wins, so that thin lines survive.
 void SymbolRenderer::sampleBlock(const Screen& screen, const std::array<std::uint32_t, 256>& rgb,
-                                 int cell, std::uint8_t* block) const {
+                                 int cell, std::uint8_t* block) {
   constexpr int width = kTerminalColumns * kCellPixels, height = kTerminalRows * kCellPixels;
   const bool has_pixels =
       screen.width > 0 && screen.height > 0 &&
       screen.pixels.size() >= static_cast<std::size_t>(screen.width * screen.height);
+  // The screen's columns and rows under each of the 640x200, worked out once
+  // for each geometry.
+  if (screen.width != span_width_ || screen.height != span_height_) {
+    span_width_ = screen.width;
+    span_height_ = screen.height;
+    for (int x = 0; x < width; ++x) {
+      const int x0 = x * screen.width / width;
+      column_spans_[static_cast<std::size_t>(x)] = {
+          x0, std::max(x0 + 1, (x + 1) * screen.width / width)};
+    }
+    for (int y = 0; y < height; ++y) {
+      const int y0 = y * screen.height / height;
+      row_spans_[static_cast<std::size_t>(y)] = {
+          y0, std::max(y0 + 1, (y + 1) * screen.height / height)};
+    }
+  }
   const int left = cell % kTerminalColumns * kCellPixels,
             top = cell / kTerminalColumns * kCellPixels;
   for (int y = top; y < top + kCellPixels; ++y) {
-    const int y0 = y * screen.height / height;
-    const int y1 = std::max(y0 + 1, (y + 1) * screen.height / height);
+    const auto [y0, y1] = row_spans_[static_cast<std::size_t>(y)];
     for (int x = left; x < left + kCellPixels; ++x) {
-      const int x0 = x * screen.width / width;
-      const int x1 = std::max(x0 + 1, (x + 1) * screen.width / width);
+      const auto [x0, x1] = column_spans_[static_cast<std::size_t>(x)];
       std::uint8_t index = 0;
       for (int sy = y0; has_pixels && sy < y1 && index == 0; ++sy) {
-        for (int sx = x0; sx < x1 && index == 0; ++sx) index = screen.pixel(sx, sy);
+        const std::uint8_t* row =
+            screen.pixels.data() + static_cast<std::size_t>(sy * screen.width);
+        for (int sx = x0; sx < x1 && index == 0; ++sx) index = row[sx];
       }
       const std::uint32_t colour = rgb[index];
       *block++ = static_cast<std::uint8_t>(colour >> 16);

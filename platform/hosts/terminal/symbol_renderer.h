@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/hosts/terminal/cell_frame.h"
@@ -34,9 +35,10 @@ class SymbolRenderer {
   // Canvases a strip of 1, 2, 4 ... cells wide, up to one row.
   static constexpr std::array<int, 8> kStripWidths = {1, 2, 4, 8, 16, 32, 64, kTerminalColumns};
 
+  void findChangedSpans(const Screen& screen);
   bool sourceUnchanged(const Screen& screen, int cell) const;
   void sampleBlock(const Screen& screen, const std::array<std::uint32_t, 256>& rgb, int cell,
-                   std::uint8_t* block) const;
+                   std::uint8_t* block);
   void renderStrip(const int* cells, std::size_t count, ChafaCanvasMode mode, ColourDepth depth);
   ChafaCanvas* canvasFor(ChafaCanvasMode mode, std::size_t width_index);
 
@@ -54,6 +56,10 @@ class SymbolRenderer {
   std::array<std::uint32_t, 256> last_rgb_{};
   int last_width_ = 0, last_height_ = 0;
   std::vector<bool> sampled_last_ = std::vector<bool>(kCellCount);
+  std::array<std::pair<int, int>, kTerminalColumns * kCellPixels> column_spans_{};
+  std::array<std::pair<int, int>, kTerminalRows * kCellPixels> row_spans_{};
+  int span_width_ = -1, span_height_ = -1;
+  std::vector<std::pair<int, int>> changed_spans_;  // per pixel row, from findChangedSpans
   std::vector<TerminalCell> cells_ = std::vector<TerminalCell>(kCellCount);
   ChafaCanvasMode rendered_mode_ = CHAFA_CANVAS_MODE_MAX;
   ColourDepth rendered_depth_ = ColourDepth::Sixteen;
