@@ -545,6 +545,29 @@ TEST_F(TerminalTest, InterruptsDuringAnOutsideProgramAreThatProgramsAlone) {
   }
 }
 
+// Ctrl+Z stops the outside program and the probe with it, as one job; once
+// the probe is continued, the program has the terminal again.
+TEST_F(TerminalTest, CtrlZDuringAnOutsideProgramStopsBothUntilContinued) {
+  auto pane = probe({"run", "echo outside running; read answer; exit 5"});
+  ASSERT_TRUE(pane->waitForText("outside running"));
+  const pid_t probe_pid = std::stoi(pane->file("probe.pid"));
+  auto state = [&] {
+    const std::string stat = FileContents("/proc/" + std::to_string(probe_pid) + "/stat");
+    const std::size_t end = stat.rfind(')');
+    return end == std::string::npos || end + 2 >= stat.size() ? '?' : stat[end + 2];
+  };
+  pane->keys("C-z");
+  ASSERT_TRUE(pane->waitFor([&](const auto&) { return state() == 'T'; }, 5)) << state();
+  kill(probe_pid, SIGCONT);
+  ASSERT_TRUE(pane->waitFor([&](const auto&) { return state() != 'T'; }, 5));
+  pane->type("x");
+  pane->keys("Enter");
+  ASSERT_TRUE(pane->waitForText("after 5", 10)) << pane->row(1);
+  pane->keys("Enter");
+  ASSERT_TRUE(pane->waitForEnd());
+  EXPECT_EQ(pane->file("status"), "0");
+}
+
 // Modes an outside program turns on and leaves behind are undone when it
 // returns, and again when the probe ends.
 TEST_F(TerminalTest, ModesAnOutsideProgramLeavesOnAreUndone) {

@@ -15,25 +15,34 @@ void OnChildEnd(int) {}
 
 // Takes the terminal's foreground back for Duvo's own process group; from
 // the background that would stop it, unless SIGTTOU is held.
-void TakeForegroundBack() {
+void GiveForeground(pid_t group) {
   sigset_t stop_on_output, held;
   sigemptyset(&stop_on_output);
   sigaddset(&stop_on_output, SIGTTOU);
   sigprocmask(SIG_BLOCK, &stop_on_output, &held);
-  tcsetpgrp(STDIN_FILENO, getpgrp());
+  tcsetpgrp(STDIN_FILENO, group);
   sigprocmask(SIG_SETMASK, &held, nullptr);
+}
+
+// The program was stopped (Ctrl+Z): Duvo stops too, with the terminal back
+// in its group, so that the shell sees the job stopped; once continued it
+// hands the terminal and the continue on to the program.
+void StopAlongWith(pid_t child) {
+  GiveForeground(getpgrp());
+  kill(getpid(), SIGSTOP);
+  GiveForeground(child);
+  kill(-child, SIGCONT);
 }
 
 }  // namespace
 
 std::optional<int> RunOutsideProgram(const std::vector<std::string>& arguments,
                                      const SignalMasks& masks) {
-  // The end of the program wakes the wait below; until then SIGCHLD is held,
+  // The end or stop of the program wakes the wait below; until then SIGCHLD is held,
   // so that it cannot slip in between the check and the wait.
   struct sigaction on_child_end {
   }, previous_child_action{};
   on_child_end.sa_handler = OnChildEnd;
-  on_child_end.sa_flags = SA_NOCLDSTOP;
   sigemptyset(&on_child_end.sa_mask);
   sigaction(SIGCHLD, &on_child_end, &previous_child_action);
   sigset_t held = masks.normal;
@@ -52,7 +61,12 @@ std::optional<int> RunOutsideProgram(const std::vector<std::string>& arguments,
         {.signal_mask = masks.normal, .foreground_terminal = foreground ? STDIN_FILENO : -1});
     while (child) {
       int status = 0;
-      const pid_t ended = waitpid(*child, &status, WNOHANG);
+      // A program in Duvo's own group stops and continues along with it.
+      const pid_t ended = waitpid(*child, &status, WNOHANG | (foreground ? WUNTRACED : 0));
+      if (ended == *child && WIFSTOPPED(status)) {
+        StopAlongWith(*child);
+        continue;
+      }
       if (ended == *child) {
         result = ShellStatus(status);
         break;
@@ -66,7 +80,7 @@ std::optional<int> RunOutsideProgram(const std::vector<std::string>& arguments,
         EndAsOnHangUp();
       }
     }
-    if (foreground) TakeForegroundBack();
+    if (foreground) GiveForeground(getpgrp());
   }
   sigprocmask(SIG_SETMASK, &previous_mask, nullptr);
   sigaction(SIGCHLD, &previous_child_action, nullptr);
