@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,8 +13,7 @@
 #include <string_view>
 
 #include "platform/errors.h"
-
-extern char** environ;
+#include "platform/internal/outside_program.h"
 
 namespace duvo {
 namespace {
@@ -51,25 +49,15 @@ Delivery WriteWithin(int descriptor, std::string_view data, Host& host) {
 }  // namespace
 
 std::optional<int> Host::runProgram(const std::vector<std::string>& arguments) {
-  if (arguments.empty()) return std::nullopt;
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-
-  // A name with a slash is a path; any other is looked up on the PATH.
-  pid_t child = 0;
-  const char* program = argv.front();
-  int error = std::strchr(program, '/') != nullptr
-                  ? posix_spawn(&child, program, nullptr, nullptr, argv.data(), environ)
-                  : posix_spawnp(&child, program, nullptr, nullptr, argv.data(), environ);
-  if (error != 0) return std::nullopt;
-
+  // As system(3): a Ctrl+C meanwhile is the program's alone.
+  InterruptsIgnored interrupts_ignored;
+  const std::optional<pid_t> child = StartOutsideProgram(arguments);
+  if (!child) return std::nullopt;
   int status = 0;
-  while (waitpid(child, &status, 0) < 0) {
+  while (waitpid(*child, &status, 0) < 0) {
     if (errno != EINTR) return std::nullopt;
   }
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return WEXITSTATUS(status);
+  return ShellStatus(status);
 }
 
 void Host::printLine(const std::string& line) {

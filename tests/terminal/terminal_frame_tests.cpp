@@ -2,33 +2,16 @@
 // which cell, and the bytes that bring the terminal from one frame to the next.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "platform/hosts/terminal/cell_frame.h"
 #include "platform/hosts/terminal/frame_output.h"
+#include "platform/hosts/terminal/symbol_renderer.h"
+#include "platform/internal/attribute_colors.h"
 
 namespace duvo {
 namespace {
-
-// The attribute colours as the DAC holds them.
-constexpr std::array<DacColor, 16> kAttributeDac = {{
-    {0, 0, 0},
-    {0, 0, 42},
-    {0, 42, 0},
-    {0, 42, 42},
-    {42, 0, 0},
-    {42, 0, 42},
-    {42, 21, 0},
-    {42, 42, 42},
-    {21, 21, 21},
-    {21, 21, 63},
-    {21, 63, 21},
-    {21, 63, 63},
-    {63, 21, 21},
-    {63, 21, 63},
-    {63, 63, 21},
-    {63, 63, 63},
-}};
 
 struct Mode {
   int number, width, height, columns, rows;
@@ -48,7 +31,7 @@ Screen BlankScreen(const Mode& mode) {
   screen.cell_height = mode.height / mode.rows;
   screen.pixels.assign(static_cast<std::size_t>(mode.width * mode.height), 0);
   screen.cells.assign(static_cast<std::size_t>(mode.columns * mode.rows), TextCell{});
-  std::copy(kAttributeDac.begin(), kAttributeDac.end(), screen.palette.begin());
+  std::copy(kAttributeColors.begin(), kAttributeColors.end(), screen.palette.begin());
   return screen;
 }
 
@@ -115,16 +98,28 @@ TEST(CellFrameTest, HidesTextInItsOwnBackgroundColour) {
 }
 
 TEST(CellFrameTest, ShowsTheCursorOnlyWhileALineIsEditedInTextMode) {
-  Screen screen = BlankScreen(kTextMode);
-  screen.cursor_row = 3;
-  screen.cursor_column = 4;
-  CellFrame idle;
-  ComposeText(screen, ColourDepth::Sixteen, idle);
-  EXPECT_FALSE(idle.cursor.has_value());
-  screen.cursor_visible = true;
-  CellFrame editing;
-  ComposeText(screen, ColourDepth::Sixteen, editing);
-  EXPECT_EQ(editing.cursor, std::pair(2, 3));
+  struct Case {
+    int row, column;
+    bool visible;
+    std::optional<std::pair<int, int>> expected;  // 0-based
+  };
+  const Case cases[] = {
+      {3, 4, false, std::nullopt},
+      {3, 4, true, std::pair(2, 3)},
+      {25, 80, true, std::pair(24, 79)},
+      // Pending after a write that filled the row: shown on its last column.
+      {7, 81, true, std::pair(6, 79)},
+      {26, 1, true, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    Screen screen = BlankScreen(kTextMode);
+    screen.cursor_row = c.row;
+    screen.cursor_column = c.column;
+    screen.cursor_visible = c.visible;
+    CellFrame frame;
+    ComposeText(screen, ColourDepth::Sixteen, frame);
+    EXPECT_EQ(frame.cursor, c.expected) << c.row << "," << c.column;
+  }
 }
 
 TEST(CellFrameTest, TakesTheNearestOfTheSixteenOrTheExactColour) {
@@ -170,6 +165,38 @@ TEST(FrameOutputTest, SendsEverythingAfterAClearWhenAsked) {
   }
   EXPECT_EQ(moves, 25u);
   EXPECT_TRUE(again.ends_with("<hide>"));
+}
+
+// chafa sees only cells that show pixels, and each of them again only when
+// its pixels change.
+TEST(SymbolRendererTest, RendersOnlyThePixelCellsThatChanged) {
+  Screen screen = BlankScreen(kMode9);
+  Put(screen, 1, 1, 'A', 15);
+  Put(screen, 1, 2, 'B', 15);
+  SymbolRenderer renderer;
+  auto render = [&] {
+    CellFrame frame;
+    ComposeText(screen, ColourDepth::Direct, frame);
+    const std::size_t before = renderer.renderedCells();
+    renderer.render(screen, ColourDepth::Direct, frame);
+    return std::pair(renderer.renderedCells() - before, frame);
+  };
+  EXPECT_EQ(render().first, static_cast<std::size_t>(kTerminalColumns * kTerminalRows - 2));
+  EXPECT_EQ(render().first, 0u);
+  // A pixel under cell 9, 2 and one under a text cell.
+  screen.pixels[static_cast<std::size_t>(9 * 14 * 640 + 2 * 8)] = 15;
+  screen.pixels[static_cast<std::size_t>(3 * 640 + 4)] = 15;
+  const auto [count, frame] = render();
+  EXPECT_EQ(count, 1u);
+  EXPECT_EQ(At(frame, 0, 0).symbol, U'A');
+  EXPECT_NE(At(frame, 9, 2).symbol, U' ');
+  EXPECT_EQ(At(frame, 9, 3).symbol, U' ');
+  // The text leaves: its cell shows its pixels.
+  Put(screen, 1, 1, ' ', 15);
+  const auto [uncovered, shown] = render();
+  EXPECT_EQ(uncovered, 1u);
+  EXPECT_NE(At(shown, 0, 0).symbol, U'A');
+  EXPECT_NE(At(shown, 0, 0).symbol, U' ');  // the pixel under it
 }
 
 }  // namespace

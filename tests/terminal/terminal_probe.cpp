@@ -7,6 +7,7 @@
 //   run COMMAND              "before", the command through the shell, "after", a key ends
 //   bell                     after a first key the bell, then "rung", a key ends
 //   fail                     a key, then the run-time error
+// Each writes its process id to probe.pid in the current folder.
 #include <unistd.h>
 
 #include <fstream>
@@ -121,6 +122,7 @@ void Run(const std::vector<std::string>& arguments) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
+  std::ofstream("probe.pid") << getpid() << "\n";
   auto host = duvo::MakeTerminalHost({});
   if (!host) {
     std::cerr << "terminal_probe: not a terminal\n";

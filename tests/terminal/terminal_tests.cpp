@@ -140,6 +140,9 @@ class Pane {
     int columns = 80, rows = 25;
     std::string colorterm;         // COLORTERM in the pane; unset when empty
     std::string environment = "";  // more VARIABLE=value words for the pane
+    // The pane's shell ignores SIGHUP and runs the program as a job of its
+    // own: the terminal may then go away without a SIGHUP reaching it.
+    bool hang_up_ignored = false;
   };
 
   // Runs program with arguments in folder, from a shell that notes the
@@ -156,11 +159,15 @@ class Pane {
                           " -u COLORTERM LANG=C.UTF-8 LC_ALL=C.UTF-8 ";
     if (!options.colorterm.empty()) command += "COLORTERM=" + options.colorterm + " ";
     command += options.environment + " ";
-    command += "sh -c " +
-               Quote(
-                   "trap true INT; stty -g > modes-before; \"$@\" 2> stderr.txt; echo $? > status; "
-                   "stty -g > modes-after; exec sleep 600") +
-               " sh";
+    std::string body =
+        "trap true INT; stty -g > modes-before; \"$@\" 2> stderr.txt; echo $? > status; "
+        "stty -g > modes-after; exec sleep 600";
+    // The job, a subshell, notes the status when the terminal has gone.
+    // Without a terminal to show, it does not stay.
+    if (options.hang_up_ignored) {
+      body = "trap '' HUP; set -m; (" + body.substr(0, body.rfind("exec sleep")) + ") 2>/dev/null";
+    }
+    command += "sh -c " + Quote(body) + " sh";
     for (const std::string& argument : program) command += " " + Quote(argument);
     tmux("-f " + Quote((folder / "tmux.conf").string()) + " new-session -d -s pane -x " +
          std::to_string(options.columns) + " -y " + std::to_string(options.rows) + " " +
@@ -219,6 +226,16 @@ class Pane {
       if (fs::exists(folder_ / "modes-after") && !FileContents(folder_ / "modes-after").empty()) {
         return true;
       }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+
+  // Waits for the file to hold something; false after the time is up.
+  bool waitForFile(const std::string& name, double seconds = 30) const {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+      if (fs::exists(folder_ / name) && !FileContents(folder_ / name).empty()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
@@ -493,6 +510,139 @@ TEST_F(TerminalTest, AnOutsideProgramGetsTheTerminalAsItWasAndDuvoComesBack) {
   ASSERT_TRUE(pane->waitForEnd());
   EXPECT_EQ(pane->file("status"), "0");
   EXPECT_EQ(pane->file("modes-after"), pane->file("modes-before"));
+}
+
+// Ctrl+C and Ctrl+\ while an outside program runs reach that program only:
+// the probe keeps waiting for it, takes the terminal back, and goes on.
+TEST_F(TerminalTest, InterruptsDuringAnOutsideProgramAreThatProgramsAlone) {
+  struct Case {
+    std::string name, command, keys;
+    std::string after;  // what the probe reports of the program's end
+  };
+  const std::vector<Case> cases = {
+      {"ended by Ctrl+C", "echo outside running; exec sleep 600", "C-c", "after 130"},
+      {"ended by Ctrl+\\", "echo outside running; exec sleep 600", "'C-\\'", "after 131"},
+      // It reads the terminal after the key: it is still in the foreground.
+      {"ignoring Ctrl+C", "trap '' INT; echo outside running; sleep 0.5; read answer; exit 3",
+       "C-c", "after 3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(folder_ / "modes-after");
+    auto pane = probe({"run", c.command});
+    ASSERT_TRUE(pane->waitForText("outside running"));
+    pane->keys(c.keys);
+    if (c.after == "after 3") {
+      pane->type("x");
+      pane->keys("Enter");
+    }
+    ASSERT_TRUE(pane->waitForText(c.after, 10)) << pane->row(1) << " | " << pane->file("status");
+    EXPECT_EQ(pane->format("#{alternate_on}"), "1");
+    pane->keys("Enter");
+    ASSERT_TRUE(pane->waitForEnd());
+    EXPECT_EQ(pane->file("status"), "0");
+    EXPECT_EQ(pane->file("modes-after"), pane->file("modes-before"));
+  }
+}
+
+// Ctrl+Z stops the outside program and the probe with it, as one job; once
+// the probe is continued, the program has the terminal again.
+TEST_F(TerminalTest, CtrlZDuringAnOutsideProgramStopsBothUntilContinued) {
+  auto pane = probe({"run", "echo outside running; read answer; exit 5"});
+  ASSERT_TRUE(pane->waitForText("outside running"));
+  const pid_t probe_pid = std::stoi(pane->file("probe.pid"));
+  auto state = [&] {
+    const std::string stat = FileContents("/proc/" + std::to_string(probe_pid) + "/stat");
+    const std::size_t end = stat.rfind(')');
+    return end == std::string::npos || end + 2 >= stat.size() ? '?' : stat[end + 2];
+  };
+  pane->keys("C-z");
+  ASSERT_TRUE(pane->waitFor([&](const auto&) { return state() == 'T'; }, 5)) << state();
+  kill(probe_pid, SIGCONT);
+  ASSERT_TRUE(pane->waitFor([&](const auto&) { return state() != 'T'; }, 5));
+  pane->type("x");
+  pane->keys("Enter");
+  ASSERT_TRUE(pane->waitForText("after 5", 10)) << pane->row(1);
+  pane->keys("Enter");
+  ASSERT_TRUE(pane->waitForEnd());
+  EXPECT_EQ(pane->file("status"), "0");
+}
+
+// Modes an outside program turns on and leaves behind are undone when it
+// returns, and again when the probe ends.
+TEST_F(TerminalTest, ModesAnOutsideProgramLeavesOnAreUndone) {
+  struct Flag {
+    std::string format, on_return, at_end;
+  };
+  const std::vector<Flag> flags = {
+      {"#{mouse_any_flag}", "0", "0"},
+      {"#{mouse_button_flag}", "0", "0"},
+      {"#{mouse_standard_flag}", "0", "0"},
+      {"#{mouse_sgr_flag}", "0", "0"},
+      {"#{pane_title}", "original", "original"},
+      {"#{alternate_on}", "1", "0"},
+      {"#{cursor_flag}", "0", "1"},
+      {"#{keypad_flag}", "", "0"},
+      {"#{keypad_cursor_flag}", "", "0"},
+  };
+  auto pane = probe({"run",
+                     "printf '\\033]2;changed\\007\\033[?1003h\\033[?1000h\\033[?1006h\\033[?2004h"
+                     "\\033[?1049h\\033[?25l\\033[?1h\\033='; echo outside running; read answer"});
+  ASSERT_TRUE(pane->waitForText("outside running"));
+  ASSERT_EQ(pane->format("#{pane_title}"), "changed");
+  pane->type("x");
+  pane->keys("Enter");
+  ASSERT_TRUE(pane->waitForText("after 0"));
+  const std::string original = TrimRight(Output("hostname"));
+  for (const Flag& flag : flags) {
+    if (flag.on_return.empty()) continue;
+    EXPECT_EQ(pane->format(flag.format), flag.on_return == "original" ? original : flag.on_return)
+        << "on return: " << flag.format;
+  }
+  pane->keys("Enter");
+  ASSERT_TRUE(pane->waitForEnd());
+  for (const Flag& flag : flags) {
+    EXPECT_EQ(pane->format(flag.format), flag.at_end == "original" ? original : flag.at_end)
+        << "at the end: " << flag.format;
+  }
+}
+
+// A terminal that goes away without a SIGHUP reaching the program (its
+// shell ignores it) ends the program as a SIGHUP would, in every wait.
+TEST_F(TerminalTest, ATerminalThatGoesAwayEndsTheProgramAsAHangUp) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> probe;
+    std::string shown;
+    int columns;
+  };
+  const std::vector<Case> cases = {
+      {"waiting for a key", {"keys"}, "ready", 80},
+      {"asking for a larger terminal", {"text", "0", "1", "1", "15", "-", "x"}, "enlarge", 70},
+      {"running an outside program",
+       {"run", "echo $$ > outside.pid; echo outside running; exec sleep 600"},
+       "outside running",
+       80},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* name : {"status", "probe.pid", "outside.pid"}) fs::remove(folder_ / name);
+    auto pane = probe(c.probe, {.columns = c.columns,
+                                .rows = 25,
+                                .colorterm = "",
+                                .environment = "",
+                                .hang_up_ignored = true});
+    ASSERT_TRUE(pane->waitForText(c.shown)) << pane->row(1);
+    ASSERT_TRUE(pane->waitForFile("probe.pid"));
+    const pid_t probe_pid = std::stoi(pane->file("probe.pid"));
+    pane->tmux("kill-server");
+    const bool ended = pane->waitForFile("status", 5);
+    if (!ended) kill(probe_pid, SIGKILL);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(pane->file("status"), "129");
+    // It inherits the ignored SIGHUP, so the hang-up it is sent spares it.
+    if (fs::exists(folder_ / "outside.pid")) kill(std::stoi(pane->file("outside.pid")), SIGKILL);
+  }
 }
 
 // Without a display and without a terminal there is nowhere to run.

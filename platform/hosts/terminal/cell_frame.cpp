@@ -3,16 +3,18 @@
 #include <algorithm>
 
 #include "platform/hosts/rgb_frame.h"
+#include "platform/internal/attribute_colors.h"
 #include "platform/internal/fonts.h"
 
 namespace duvo {
 namespace {
 
-// The standard attribute colours, for finding the nearest one.
-constexpr std::array<std::uint32_t, 16> kAttributeRgb = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
+// The attribute colours as 0xRRGGBB, for finding the nearest one.
+constexpr std::array<std::uint32_t, 16> kAttributeRgb = [] {
+  std::array<std::uint32_t, 16> rgb{};
+  for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = RgbOf(kAttributeColors[i]) & 0xFFFFFF;
+  return rgb;
+}();
 // Where each attribute colour sits among the terminal's 16, which count red
 // before blue.
 constexpr std::array<std::uint8_t, 16> kAttributeToTerminal = {0, 4,  2,  6,  1, 5,  3,  7,
@@ -74,6 +76,15 @@ TerminalColour ForTerminal(std::uint32_t rgb, ColourDepth depth) {
 
 void ComposeText(const Screen& screen, ColourDepth depth, CellFrame& frame) {
   const bool text_mode = screen.mode == 0;
+  // Each palette entry's terminal colour, worked out once a frame.
+  std::array<TerminalColour, 256> colours;
+  colours.fill(kUnknownColour);
+  auto colour_of = [&](std::uint8_t entry) {
+    if (colours[entry] == kUnknownColour) {
+      colours[entry] = ForTerminal(RgbOfEntry(screen.palette[entry]), depth);
+    }
+    return colours[entry];
+  };
   for (int row = 0; row < kTerminalRows; ++row) {
     for (int column = 0; column < kTerminalColumns; ++column) {
       TerminalCell& out = frame.cells[static_cast<std::size_t>(row * kTerminalColumns + column)];
@@ -88,14 +99,18 @@ void ComposeText(const Screen& screen, ColourDepth depth, CellFrame& frame) {
       const bool first_half = (column * screen.columns) % kTerminalColumns < screen.columns;
       const bool shown = first_half && HoldsCharacter(cell->character) && foreground != background;
       out.symbol = shown ? Cp437ToUnicode(cell->character) : U' ';
-      out.foreground = ForTerminal(foreground, depth);
-      out.background = ForTerminal(background, depth);
+      frame.text[static_cast<std::size_t>(row * kTerminalColumns + column)] = true;
+      out.foreground = colour_of(cell->foreground);
+      out.background = colour_of(cell->background);
     }
   }
+  // After a write that fills a row the cursor waits past its last column;
+  // the terminal shows it on that column.
   if (text_mode && screen.cursor_visible && screen.cursor_row >= 1 &&
       screen.cursor_row <= kTerminalRows && screen.cursor_column >= 1 &&
-      screen.cursor_column <= kTerminalColumns) {
-    frame.cursor = std::pair(screen.cursor_row - 1, screen.cursor_column - 1);
+      screen.cursor_column <= kTerminalColumns + 1) {
+    frame.cursor =
+        std::pair(screen.cursor_row - 1, std::min(screen.cursor_column, kTerminalColumns) - 1);
   }
 }
 

@@ -31,6 +31,8 @@ struct TerminalCell {
 
 struct CellFrame {
   std::vector<TerminalCell> cells = std::vector<TerminalCell>(kTerminalColumns * kTerminalRows);
+  // The cells that show a text cell; the others show pixels.
+  std::vector<bool> text = std::vector<bool>(kTerminalColumns * kTerminalRows);
   std::optional<std::pair<int, int>> cursor;  // 0-based row and column, when shown
 };
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/hosts/terminal/cell_frame.h"
@@ -19,29 +20,50 @@ class SymbolRenderer {
   SymbolRenderer(const SymbolRenderer&) = delete;
   SymbolRenderer& operator=(const SymbolRenderer&) = delete;
 
-  // Fills every cell of the frame with the symbol for its pixels.
+  // Fills the frame's cells that show no text with the symbol for their
+  // pixels; only cells whose pixels changed since they were last rendered
+  // go through chafa.
   void render(const Screen& screen, ColourDepth depth, CellFrame& frame);
+
+  // How many cells went through chafa, over all renders.
+  std::size_t renderedCells() const { return rendered_count_; }
 
  private:
   static constexpr int kCellPixels = 8;  // each way, handed to chafa for one cell
-  static constexpr int kImageWidth = kTerminalColumns * kCellPixels;
-  static constexpr int kStripWidth = kTerminalColumns * kCellPixels;
+  static constexpr std::size_t kBlockBytes = kCellPixels * kCellPixels * 4;
+  static constexpr int kCellCount = kTerminalColumns * kTerminalRows;
+  // Canvases a strip of 1, 2, 4 ... cells wide, up to one row.
+  static constexpr std::array<int, 8> kStripWidths = {1, 2, 4, 8, 16, 32, 64, kTerminalColumns};
 
-  void resample(const Screen& screen, const std::array<std::uint32_t, 256>& rgb);
-  std::size_t blockOffset(int cell, int line) const;
-  bool sameBlock(int cell) const;
-  void copyBlock(int cell, std::size_t slot);
-  ChafaCanvas* canvasFor(ChafaCanvasMode mode);
+  void findChangedSpans(const Screen& screen);
+  bool sourceUnchanged(const Screen& screen, int cell) const;
+  void sampleBlock(const Screen& screen, const std::array<std::uint32_t, 256>& rgb, int cell,
+                   std::uint8_t* block);
+  void renderStrip(const int* cells, std::size_t count, ChafaCanvasMode mode, ColourDepth depth);
+  ChafaCanvas* canvasFor(ChafaCanvasMode mode, std::size_t width_index);
 
   ChafaSymbolMap* symbols_ = nullptr;
-  std::array<ChafaCanvas*, CHAFA_CANVAS_MODE_MAX> canvases_{};
-  std::vector<std::uint8_t> rgba_;
-  std::vector<std::uint8_t> strip_ = std::vector<std::uint8_t>(kStripWidth * kCellPixels * 4);
-  // What was rendered last, and how.
-  std::vector<std::uint8_t> rendered_rgba_;
+  std::array<std::array<ChafaCanvas*, kStripWidths.size()>, CHAFA_CANVAS_MODE_MAX> canvases_{};
+  std::vector<std::uint8_t> strip_;
+  // Each cell's pixels as last rendered, 8x8 RGBA one cell after another,
+  // and the symbol they gave.
+  std::vector<std::uint8_t> blocks_ = std::vector<std::uint8_t>(kCellCount * kBlockBytes);
+  std::vector<bool> rendered_ = std::vector<bool>(kCellCount);
+  // The screen's pixels and palette at the last render, and the cells whose
+  // block was sampled from them: those need no sampling while their pixels
+  // stay the same.
+  std::vector<std::uint8_t> last_pixels_;
+  std::array<std::uint32_t, 256> last_rgb_{};
+  int last_width_ = 0, last_height_ = 0;
+  std::vector<bool> sampled_last_ = std::vector<bool>(kCellCount);
+  std::array<std::pair<int, int>, kTerminalColumns * kCellPixels> column_spans_{};
+  std::array<std::pair<int, int>, kTerminalRows * kCellPixels> row_spans_{};
+  int span_width_ = -1, span_height_ = -1;
+  std::vector<std::pair<int, int>> changed_spans_;  // per pixel row, from findChangedSpans
+  std::vector<TerminalCell> cells_ = std::vector<TerminalCell>(kCellCount);
   ChafaCanvasMode rendered_mode_ = CHAFA_CANVAS_MODE_MAX;
   ColourDepth rendered_depth_ = ColourDepth::Sixteen;
-  std::vector<TerminalCell> cells_ = std::vector<TerminalCell>(kTerminalColumns * kTerminalRows);
+  std::size_t rendered_count_ = 0;
 };
 
 }  // namespace duvo

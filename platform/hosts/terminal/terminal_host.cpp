@@ -27,6 +27,7 @@
 #include "platform/hosts/terminal/cell_frame.h"
 #include "platform/hosts/terminal/curses_keys.h"
 #include "platform/hosts/terminal/frame_output.h"
+#include "platform/hosts/terminal/outside_run.h"
 #include "platform/hosts/terminal/symbol_renderer.h"
 #include "platform/hosts/terminal/terminal_modes.h"
 #include "platform/internal/write_all.h"
@@ -81,7 +82,10 @@ class TerminalHost final : public Host {
     show_cursor_ = Capability("cnorm");
     output_ = FrameOutput(show_cursor_, Capability("civis"));
 
-    SetRestoreSequence("\x1b[0m" + show_cursor_ + Capability("rmkx") + Capability("rmcup"));
+    // The way back at the end also undoes what an outside program left on.
+    SetRestoreSequence("\x1b[0m" + ModeResetSequence(show_cursor_) + Capability("rmkx") +
+                       Capability("rmcup") + std::string(kPopTitle));
+    WriteAll(STDOUT_FILENO, kPushTitle);
     MarkTerminalTaken(true);
     refresh();
     readSize();
@@ -96,8 +100,8 @@ class TerminalHost final : public Host {
     presented_generation_ = screen.generation;
     presented_mode_ = screen.mode;
     CellFrame frame;
-    if (screen.mode != 0) renderer_.render(screen, depth_, frame);
     ComposeText(screen, depth_, frame);
+    if (screen.mode != 0) renderer_.render(screen, depth_, frame);
     frame_ = std::move(frame);
     has_frame_ = true;
     show(false);
@@ -118,7 +122,7 @@ class TerminalHost final : public Host {
       if (now_seconds >= deadline_seconds) return std::nullopt;
       double until = std::min(deadline_seconds, nextBellSeconds());
       if (has_sound_card_) until = std::min(until, sound_card_.idleSeconds());
-      if (!block(until - now_seconds)) return InputEvent{InputEvent::Kind::Close, 0, 0};
+      block(until - now_seconds);
     }
   }
 
@@ -145,11 +149,11 @@ class TerminalHost final : public Host {
   std::optional<int> runProgram(const std::vector<std::string>& arguments) override {
     // The outside program gets the terminal as it was, and the signals as usual.
     leaveScreen();
-    sigset_t held;
-    sigprocmask(SIG_SETMASK, &masks_.normal, &held);
-    std::optional<int> status = Host::runProgram(arguments);
-    sigprocmask(SIG_SETMASK, &held, nullptr);
-    // Back: what was typed meanwhile is dropped, and the frame drawn again.
+    std::optional<int> status = RunOutsideProgram(arguments, masks_);
+    // Back: the modes it may have left on are undone, what was typed
+    // meanwhile is dropped, and the frame drawn again.
+    WriteAll(STDOUT_FILENO, "\x1b[0m" + ModeResetSequence(show_cursor_) + std::string(kPopTitle) +
+                                std::string(kPushTitle));
     MarkTerminalTaken(true);
     refresh();
     flushinp();
@@ -201,8 +205,9 @@ class TerminalHost final : public Host {
     if ((resized || continued) && has_frame_) show(true);
   }
 
-  // Waits up to `seconds` for input or a signal. False when the terminal is gone.
-  bool block(double seconds) {
+  // Waits up to `seconds` for input or a signal. A terminal that hung up or
+  // whose input ended ends the program as a hang-up does.
+  void block(double seconds) {
     timespec timeout{};
     timespec* timeout_pointer = nullptr;
     if (std::isfinite(seconds)) {
@@ -213,9 +218,7 @@ class TerminalHost final : public Host {
     }
     pollfd input{STDIN_FILENO, POLLIN, 0};
     const int count = ppoll(&input, 1, timeout_pointer, &masks_.wait);
-    const bool gone = count > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 &&
-                      (input.revents & POLLIN) == 0;
-    return !gone;
+    if (count > 0 && TerminalGone(input.revents)) EndAsOnHangUp();
   }
 
   // Shows the frame: what changed since the last time, or all of it.

@@ -1,5 +1,7 @@
 #include "platform/hosts/terminal/terminal_modes.h"
 
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -95,6 +97,35 @@ bool TerminalTaken() {
 
 void RestoreTerminalModes() {
   tcsetattr(STDIN_FILENO, TCSADRAIN, &g_saved_modes);
+}
+
+bool TerminalGone(short events) {
+  if (events & (POLLHUP | POLLERR | POLLNVAL)) return true;
+  if ((events & POLLIN) == 0) return false;
+  int pending = 0;
+  return ioctl(STDIN_FILENO, FIONREAD, &pending) == 0 && pending == 0;
+}
+
+void EndAsOnHangUp() {
+  sigset_t hang_up;
+  sigemptyset(&hang_up);
+  sigaddset(&hang_up, SIGHUP);
+  sigprocmask(SIG_UNBLOCK, &hang_up, nullptr);
+  // The handler, when there is one, gives the terminal back and ends.
+  raise(SIGHUP);
+  signal(SIGHUP, SIG_DFL);
+  raise(SIGHUP);
+  _exit(128 + SIGHUP);
+}
+
+std::string ModeResetSequence(std::string_view show_cursor) {
+  // Mouse reports in every form, focus events, bracketed paste; the
+  // alternate screens; normal cursor keys and a numeric keypad.
+  std::string sequence =
+      "\x1b[?1000l\x1b[?1001l\x1b[?1002l\x1b[?1003l\x1b[?1004l\x1b[?1005l\x1b[?1006l"
+      "\x1b[?1015l\x1b[?2004l\x1b[?1049l\x1b[?1047l\x1b[?47l\x1b[?1l\x1b>";
+  sequence += show_cursor;
+  return sequence;
 }
 
 bool TakeResizeSignal() {

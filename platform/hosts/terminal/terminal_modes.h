@@ -35,6 +35,23 @@ void MarkTerminalTaken(bool taken);
 bool TerminalTaken();
 void RestoreTerminalModes();
 
+// Whether poll's events for standard input say the terminal hung up or its
+// input ended: a hang-up, or readable with nothing to read.
+bool TerminalGone(short events);
+
+// Ends the program as SIGHUP does (status 129), giving the terminal back as
+// far as it still exists: for a terminal that went away without a SIGHUP.
+[[noreturn]] void EndAsOnHangUp();
+
+// The sequences that turn off what an outside program may leave on: mouse
+// reporting, focus events, bracketed paste, the alternate screen, the
+// keypad's application modes and a hidden cursor.
+std::string ModeResetSequence(std::string_view show_cursor);
+// The window title is kept on the terminal's title stack while Duvo runs:
+// pushed when it takes the terminal, popped to undo a program's title.
+inline constexpr std::string_view kPushTitle = "\x1b[22;0t";
+inline constexpr std::string_view kPopTitle = "\x1b[23;0t";
+
 // Whether the terminal was resized, or the program continued after a stop,
 // since the last call.
 bool TakeResizeSignal();
