@@ -10,7 +10,7 @@
 #include "gifview/gif_source.h"
 #include "platform/errors.h"
 #include "platform/internal/machine.h"
-#include "tests/gifview/null_host.h"
+#include "tests/support/null_host.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static duvo::testing::NullHost host;

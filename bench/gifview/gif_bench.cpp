@@ -20,7 +20,7 @@
 #include "platform/internal/machine.h"
 #include "platform/internal/screen.h"
 #include "tests/gifview/gif_test_files.h"
-#include "tests/gifview/null_host.h"
+#include "tests/support/null_host.h"
 
 namespace {
 

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstring>
 #include <fstream>
@@ -14,6 +13,7 @@
 #include "platform/internal/machine.h"
 #include "platform/internal/screen.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/png_file.h"
 
 namespace duvo {
 namespace {
@@ -173,29 +173,6 @@ INSTANTIATE_TEST_SUITE_P(Modes, TextDumpTest,
                                            ModeShape{9, 80, 25}, ModeShape{12, 80, 30},
                                            ModeShape{13, 40, 25}));
 
-struct PngImage {
-  int width = 0, height = 0;
-  std::vector<png_byte> rgb;
-  std::array<int, 3> at(int x, int y) const {
-    const auto i = static_cast<std::size_t>((y * width + x) * 3);
-    return {rgb[i], rgb[i + 1], rgb[i + 2]};
-  }
-};
-
-PngImage ReadPng(const std::filesystem::path& path) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) {
-    throw std::runtime_error("cannot read " + path.string());
-  }
-  image.format = PNG_FORMAT_RGB;
-  PngImage result{static_cast<int>(image.width), static_cast<int>(image.height), {}};
-  result.rgb.resize(PNG_IMAGE_SIZE(image));
-  png_image_finish_read(&image, nullptr, result.rgb.data(), 0, nullptr);
-  return result;
-}
-
 struct ModeSize {
   int mode, width, height;
 };
@@ -209,7 +186,7 @@ TEST_P(ScreenshotTest, IsAtTheModesOwnPixelSize) {
     WriteText("Duvo");
     WaitSeconds(2);
   });
-  const PngImage image = ReadPng(run.folder / "shot.png");
+  const testing::PngPicture image = testing::ReadPngPicture(run.folder / "shot.png");
   EXPECT_EQ(image.width, size.width);
   EXPECT_EQ(image.height, size.height);
 }
@@ -234,7 +211,7 @@ TEST(ScreenshotTest, WidensTheSixBitDacValues) {
   auto host = Headless("screenshot " + (folder / "p.png").string() + "\n");
   host->present(screen);
   EXPECT_FALSE(host->waitForInput(1).has_value());
-  const PngImage image = ReadPng(folder / "p.png");
+  const testing::PngPicture image = testing::ReadPngPicture(folder / "p.png");
   ASSERT_EQ(image.width, 4);
   ASSERT_EQ(image.height, 2);
   EXPECT_EQ(image.at(0, 0), (std::array<int, 3>{0, 0, 0}));

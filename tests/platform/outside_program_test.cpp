@@ -8,18 +8,10 @@
 #include <string>
 
 #include "platform/host.h"
+#include "tests/support/null_host.h"
 
 namespace duvo {
 namespace {
-
-class PlainHost final : public Host {
- public:
-  void present(const Screen&) override {}
-  std::optional<InputEvent> waitForInput(double) override { return std::nullopt; }
-  double now() override { return 0; }
-  void speaker(const std::vector<Tone>&) override {}
-  LocalTime wallClock() override { return {}; }
-};
 
 // The program's ignored signals (SigIgn, hexadecimal) masked to SIGINT (bit
 // 1) and SIGQUIT (bit 2), as its exit status.
@@ -45,7 +37,7 @@ TEST(OutsideProgramTest, RunsAsSystemDoes) {
         {
           signal(SIGINT, SIG_DFL);
           signal(SIGQUIT, SIG_DFL);
-          PlainHost host;
+          testing::NullHost host;
           const std::optional<int> status = host.runProgram({"/bin/sh", "-c", c.command});
           std::_Exit(status == c.status ? 0 : 1);
         },
@@ -60,7 +52,7 @@ TEST(OutsideProgramTest, TheCallersOwnHandlingComesBack) {
   caught.sa_handler = [](int) {};
   sigemptyset(&caught.sa_mask);
   sigaction(SIGINT, &caught, &previous);
-  PlainHost host;
+  testing::NullHost host;
   EXPECT_EQ(host.runProgram({"/bin/sh", "-c", "exit 0"}), 0);
   sigaction(SIGINT, nullptr, &after);
   sigaction(SIGINT, &previous, nullptr);
@@ -68,7 +60,7 @@ TEST(OutsideProgramTest, TheCallersOwnHandlingComesBack) {
 }
 
 TEST(OutsideProgramTest, AProgramThatCannotStartGivesNothing) {
-  PlainHost host;
+  testing::NullHost host;
   EXPECT_EQ(host.runProgram({"/nonexistent/program"}), std::nullopt);
   EXPECT_EQ(host.runProgram({}), std::nullopt);
 }

@@ -1,5 +1,5 @@
 // A host that shows nothing and never delivers input, for running the
-// viewer where only the machine's state matters (benchmark, fuzzing).
+// services where only the machine's state matters (tests, benchmark, fuzzing).
 #pragma once
 
 #include <optional>
