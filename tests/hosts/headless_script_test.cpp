@@ -1,8 +1,8 @@
+#include "platform/hosts/headless_script.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
-
-#include "platform/hosts/headless_script.h"
 
 namespace duvo {
 namespace {

@@ -1,8 +1,8 @@
+#include "platform/hosts/key_names.h"
+
 #include <gtest/gtest.h>
 
 #include <string_view>
-
-#include "platform/hosts/key_names.h"
 
 namespace duvo {
 namespace {

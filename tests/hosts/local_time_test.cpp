@@ -1,8 +1,8 @@
+#include "platform/hosts/local_time.h"
+
 #include <gtest/gtest.h>
 
 #include <tuple>
-
-#include "platform/hosts/local_time.h"
 
 namespace duvo {
 namespace {

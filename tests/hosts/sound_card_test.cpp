@@ -1,3 +1,5 @@
+#include "platform/hosts/sound_card.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -9,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/hosts/sound_card.h"
 #include "tests/support/scoped_setting.h"
 
 namespace duvo {

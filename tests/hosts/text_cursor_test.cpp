@@ -1,4 +1,6 @@
 // Where the pixel hosts draw the text cursor, worked out from the screen.
+#include "platform/hosts/text_cursor.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -6,7 +8,6 @@
 
 #include "platform/console.h"
 #include "platform/graphics.h"
-#include "platform/hosts/text_cursor.h"
 #include "tests/support/screen_fixture.h"
 
 namespace duvo {

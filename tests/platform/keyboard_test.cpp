@@ -1,11 +1,12 @@
 // The key buffer, the soft keys and the two kinds of key wait.
+#include "platform/internal/keyboard.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "platform/console.h"
 #include "platform/errors.h"
-#include "platform/internal/keyboard.h"
 #include "platform/internal/machine_state.h"
 #include "tests/support/fake_host.h"
 

@@ -1,4 +1,6 @@
 // A run on a host from power-on to its end.
+#include "platform/internal/machine.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,7 +10,6 @@
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/graphics.h"
-#include "platform/internal/machine.h"
 #include "platform/internal/machine_state.h"
 #include "tests/support/fake_host.h"
 
