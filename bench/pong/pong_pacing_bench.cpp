@@ -67,6 +67,40 @@ class TimedHost : public duvo::Host {
   Clock::time_point start_;
 };
 
+struct Pace {
+  std::size_t apart = 0;  // screens handed over apart in time
+  int changed = 0;        // of those, how many differ from the one before
+  double span = 0;        // seconds from the first to the last
+  double shortest_gap = 1e9, longest_gap = 0;
+  double perSecond() const { return (apart - 1) / span; }
+};
+
+// Screens handed over within a few milliseconds of each other reach the
+// window as one (it draws at its own refresh): they are counted once, as the
+// last.
+Pace MeasurePace(std::vector<TimedHost::Shown>::const_iterator begin,
+                 std::vector<TimedHost::Shown>::const_iterator end) {
+  constexpr double kSameDrawingSeconds = 0.005;
+  std::vector<TimedHost::Shown> drawn;
+  for (auto screen = begin; screen != end; ++screen) {
+    if (!drawn.empty() && screen->seconds - drawn.back().seconds < kSameDrawingSeconds) {
+      drawn.back().fingerprint = screen->fingerprint;
+    } else {
+      drawn.push_back(*screen);
+    }
+  }
+  Pace pace;
+  pace.apart = drawn.size();
+  for (std::size_t i = 1; i < drawn.size(); ++i) {
+    if (drawn[i].fingerprint != drawn[i - 1].fingerprint) ++pace.changed;
+    const double gap = drawn[i].seconds - drawn[i - 1].seconds;
+    pace.longest_gap = std::max(pace.longest_gap, gap);
+    pace.shortest_gap = std::min(pace.shortest_gap, gap);
+  }
+  pace.span = drawn.back().seconds - drawn.front().seconds;
+  return pace;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -105,39 +139,32 @@ int main(int argc, char** argv) {
   });
 
   const auto& shown = host.shown;
-  if (shown.size() < 2 || frames < 2) {
+  if (shown.size() < 4 || frames < 2) {
     std::fprintf(stderr, "too few frames to measure\n");
     return 1;
   }
-  // Screens handed over within a few milliseconds of each other reach the
-  // window as one (it draws at its own refresh): count them once, as the last.
-  constexpr double kSameDrawingSeconds = 0.005;
-  std::vector<TimedHost::Shown> drawn;
-  for (const auto& screen : shown) {
-    if (!drawn.empty() && screen.seconds - drawn.back().seconds < kSameDrawingSeconds) {
-      drawn.back().fingerprint = screen.fingerprint;
-    } else {
-      drawn.push_back(screen);
-    }
-  }
-  int changed = 0;
-  double longest_gap = 0, shortest_gap = 1e9;
-  for (std::size_t i = 1; i < drawn.size(); ++i) {
-    if (drawn[i].fingerprint != drawn[i - 1].fingerprint) ++changed;
-    longest_gap = std::max(longest_gap, drawn[i].seconds - drawn[i - 1].seconds);
-    shortest_gap = std::min(shortest_gap, drawn[i].seconds - drawn[i - 1].seconds);
-  }
-  const double drawn_span = drawn.back().seconds - drawn.front().seconds;
+  const Pace whole = MeasurePace(shown.begin(), shown.end());
+  // The first rally's first tone has none before it to wait for: its screen
+  // is handed over by the key poll that follows, and the next frame's screen
+  // as that frame starts waiting for the tone, a few milliseconds later. From
+  // the third screen on each is handed over as a tone ends: the steady pace.
+  const Pace steady = MeasurePace(shown.begin() + 2, shown.end());
   const int ticks = frames + bounce_ticks;
   std::printf("rallies                    %d\n", rallies);
   std::printf("frames (ball steps)        %d, %d of them with a bounce\n", frames, bounce_frames);
   std::printf("ticks the rules call for   %d (a frame 1, each bounce 1 more)\n", ticks);
   std::printf("screens handed over        %zu, %zu of them apart in time, %d changed\n",
-              shown.size(), drawn.size(), changed);
+              shown.size(), whole.apart, whole.changed);
   std::printf("screens a second           %.4f over %.3f s (nominal ticks %.4f)\n",
-              (drawn.size() - 1) / drawn_span, drawn_span, duvo::kTicksPerSecond);
-  std::printf("ball steps a second        %.4f\n", frames / drawn_span);
-  std::printf("gaps between screens       %.4f to %.4f s (a tick is %.4f s)\n", shortest_gap,
-              longest_gap, 1 / duvo::kTicksPerSecond);
+              whole.perSecond(), whole.span, duvo::kTicksPerSecond);
+  std::printf("ball steps a second        %.4f\n", frames / whole.span);
+  std::printf("gaps between screens       %.4f to %.4f s (a tick is %.4f s)\n", whole.shortest_gap,
+              whole.longest_gap, 1 / duvo::kTicksPerSecond);
+  std::printf("first three screens        %.4f and %.4f s apart, %s\n",
+              shown[1].seconds - shown[0].seconds, shown[2].seconds - shown[1].seconds,
+              shown[1].fingerprint != shown[0].fingerprint ? "the first two different"
+                                                           : "the first two the same");
+  std::printf("steady, from the third     %.4f screens a second over %.3f s, gaps %.4f to %.4f s\n",
+              steady.perSecond(), steady.span, steady.shortest_gap, steady.longest_gap);
   return 0;
 }

@@ -1,7 +1,7 @@
 // The host in a desktop window. This file speaks to SDL for the window and
-// its picture; sdl_keys.cpp reads its keys, blinking_cursor.cpp draws the
-// text cursor, sound_card.cpp plays the speaker on the sound card,
-// hotkeys.cpp knows the window's own keys.
+// its events; window_picture.cpp draws its picture, blinking_cursor.cpp the
+// text cursor, sdl_keys.cpp reads its keys, sound_card.cpp plays the speaker
+// on the sound card, hotkeys.cpp knows the window's own keys.
 #include <SDL.h>
 
 #include <algorithm>
@@ -14,21 +14,20 @@
 #include <iostream>
 #include <thread>
 
-#include "assets/icon/icon.h"
 #include "platform/hosts/hosts.h"
 #include "platform/hosts/key_names.h"
 #include "platform/hosts/local_time.h"
-#include "platform/hosts/rgb_frame.h"
 #include "platform/hosts/sound_card.h"
 #include "platform/hosts/speaker_output.h"
 #include "platform/hosts/speaker_record.h"
 #include "platform/hosts/square_wave.h"
 #include "platform/hosts/wav_writer.h"
-#include "platform/hosts/window/blinking_cursor.h"
 #include "platform/hosts/window/hotkeys.h"
 #include "platform/hosts/window/pausable_clock.h"
 #include "platform/hosts/window/screenshot_file.h"
 #include "platform/hosts/window/sdl_keys.h"
+#include "platform/hosts/window/window_icon.h"
+#include "platform/hosts/window/window_picture.h"
 #include "platform/hosts/window/window_title.h"
 #include "platform/internal/screen.h"
 
@@ -69,12 +68,12 @@ class WindowHost final : public Host {
                                kBaseWidth * scale, kBaseHeight * scale, flags);
     if (window_ == nullptr) return false;
     SDL_SetWindowMinimumSize(window_, kBaseWidth / 2, kBaseHeight / 2);
-    setIcon();
+    SetWindowIcon(window_);
     if (SDL_GetWindowSurface(window_) == nullptr) return false;
     SDL_DisplayMode display{};
     if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &display) == 0 &&
         display.refresh_rate > 0) {
-      refresh_seconds_ = 1.0 / display.refresh_rate;
+      picture_.setRefreshSeconds(1.0 / display.refresh_rate);
     }
     wake_event_ = SDL_RegisterEvents(1);
     // Text input and the sound card wait for the first wait and the first
@@ -83,17 +82,13 @@ class WindowHost final : public Host {
     // Black until the first frame. The first picture sent to the window
     // system costs the most: it is paid here, before the window shows,
     // rather than in the first frame or in a paced stream of them.
-    draw(now());
+    picture_.draw(window_, now());
     SDL_ShowWindow(window_);
     return true;
   }
 
   void present(const Screen& screen) override {
-    FillRgbFrame(screen, frame_);
-    frame_width_ = screen.width;
-    frame_height_ = screen.height;
-    cursor_.place(screen, now());
-    frame_pending_ = true;
+    picture_.take(screen, now());
     shown_screen_ = &screen;
   }
 
@@ -107,14 +102,14 @@ class WindowHost final : public Host {
       showTitle();
       double t = now();
       sound_card_.pauseWhenIdle(t);
-      if (drawIfDue(t)) {
+      if (picture_.drawIfDue(window_, t)) {
         openSoundCard();
         t = now();
       }
       // The window system wakes the wait the moment an event arrives, so
       // a key is answered at once however long the wait.
-      const double wake =
-          std::min({deadline_seconds, nextDrawing(t), nextTitle(t), sound_card_.idleSeconds()});
+      const double wake = std::min(
+          {deadline_seconds, picture_.nextDrawing(t), nextTitle(t), sound_card_.idleSeconds()});
       SDL_Event event;
       const bool got = wake <= t ? SDL_PollEvent(&event) == 1
                        : std::isinf(wake)
@@ -154,9 +149,9 @@ class WindowHost final : public Host {
       SDL_PushEvent(&wake);
     });
     while (!ended) {
-      drawIfDue(now());
+      picture_.drawIfDue(window_, now());
       SDL_Event event;
-      const double wake = nextDrawing(now());
+      const double wake = picture_.nextDrawing(now());
       const bool got = std::isinf(wake)
                            ? SDL_WaitEvent(&event) == 1
                            : SDL_WaitEventTimeout(&event, Milliseconds(wake - now())) == 1;
@@ -233,7 +228,7 @@ class WindowHost final : public Host {
           case SDL_WINDOWEVENT_SIZE_CHANGED:
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_MAXIMIZED:
-            window_damaged_ = true;
+            picture_.damage();
             return std::nullopt;
           default:
             return std::nullopt;
@@ -267,15 +262,6 @@ class WindowHost final : public Host {
       default:
         return std::nullopt;
     }
-  }
-
-  void setIcon() {
-    SDL_Surface* icon =
-        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(kIconPixels.data()), kIconSize,
-                                           kIconSize, 32, kIconSize * 4, SDL_PIXELFORMAT_RGBA32);
-    if (icon == nullptr) return;
-    SDL_SetWindowIcon(window_, icon);
-    SDL_FreeSurface(icon);
   }
 
   void act(Hotkey hotkey) {
@@ -312,7 +298,7 @@ class WindowHost final : public Host {
   // keys other than the window's own are dropped. A close ends the pause.
   std::optional<InputEvent> waitWhilePaused() {
     while (clock_.paused()) {
-      if (frame_pending_ || window_damaged_) draw(now());
+      if (picture_.drawPending()) picture_.draw(window_, now());
       showTitle();
       const double wake = title_.nextChange(clock_.realNow());
       SDL_Event event;
@@ -345,31 +331,7 @@ class WindowHost final : public Host {
   void toggleFullscreen() {
     const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    window_damaged_ = true;
-  }
-
-  // A frame is drawn at once unless another was drawn less than a refresh
-  // ago: the refresh only paces a stream of frames.
-  double frameDue() const {
-    if (window_damaged_) return 0;
-    return frame_pending_ ? last_frame_draw_ + refresh_seconds_ : kForever;
-  }
-
-  // When the loop must wake to draw: a pending frame when due, the cursor at
-  // its next blink.
-  double nextDrawing(double t) const { return std::min(frameDue(), cursor_.nextChange(t)); }
-
-  // The largest 4:3 picture the window holds, in its middle.
-  static SDL_Rect ViewRect(int width, int height) {
-    SDL_Rect view{0, 0, width, height};
-    if (width * 3 > height * 4) {
-      view.w = height * 4 / 3;
-    } else {
-      view.h = width * 3 / 4;
-    }
-    view.x = (width - view.w) / 2;
-    view.y = (height - view.h) / 2;
-    return view;
+    picture_.damage();
   }
 
   // A wait's length for SDL, which takes a negative one as for ever.
@@ -377,46 +339,11 @@ class WindowHost final : public Host {
     return static_cast<int>(std::clamp(std::ceil(seconds * 1000), 0.0, 1e9));
   }
 
-  // Draws what is due; true when a frame was drawn. A redraw of the damaged
-  // window and a blink of the cursor do not hold back the next frame.
-  bool drawIfDue(double t) {
-    if (t >= frameDue()) {
-      const bool frame = frame_pending_;
-      draw(t);
-      if (frame) last_frame_draw_ = t;
-      return frame;
-    }
-    if (cursor_.changesAt(t)) cursor_.blink(window_, t);
-    return false;
-  }
-
-  void draw(double t) {
-    frame_pending_ = false;
-    window_damaged_ = false;
-    // Without a surface (a window made very small) there is nothing to draw
-    // on; the window's next change of size brings it back.
-    SDL_Surface* window = SDL_GetWindowSurface(window_);
-    if (window == nullptr) return;
-    SDL_FillRect(window, nullptr, SDL_MapRGB(window->format, 0, 0, 0));
-    view_ = ViewRect(window->w, window->h);
-    if (frame_width_ > 0 && frame_height_ > 0) {
-      // The frame's 0xFFRRGGBB pixels as they are; the blit scales them.
-      SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(
-          frame_.data(), frame_width_, frame_height_, 32, frame_width_ * 4, SDL_PIXELFORMAT_RGB888);
-      if (frame != nullptr) {
-        SDL_BlitScaled(frame, nullptr, window, &view_);
-        SDL_FreeSurface(frame);
-      }
-    }
-    cursor_.drawOverPicture(window, view_, frame_width_, frame_height_, t);
-    SDL_UpdateWindowSurface(window_);
-  }
-
   void waitForDismissal() {
     for (;;) {
-      drawIfDue(now());
+      picture_.drawIfDue(window_, now());
       showTitle();
-      const double wake = std::min(nextDrawing(now()), nextTitle(now()));
+      const double wake = std::min(picture_.nextDrawing(now()), nextTitle(now()));
       SDL_Event event;
       const bool got = std::isinf(wake)
                            ? SDL_WaitEvent(&event) == 1
@@ -436,15 +363,7 @@ class WindowHost final : public Host {
   SDL_Window* window_ = nullptr;
   Uint32 wake_event_ = 0;
 
-  std::vector<std::uint32_t> frame_;
-  int frame_width_ = 0, frame_height_ = 0;
-  bool frame_pending_ = false;
-  bool window_damaged_ = false;
-  double refresh_seconds_ = 1.0 / 60;
-  double last_frame_draw_ = -kForever;
-
-  SDL_Rect view_{0, 0, 0, 0};
-  BlinkingCursor cursor_;
+  WindowPicture picture_;
 
   std::deque<InputEvent> queued_;
   bool close_requested_ = false;
