@@ -1,6 +1,11 @@
 // Processor time of the web page in headless chromium at Duvo's four waits
 // (the boot's timed waits, the splash picture, the name question, the prompt),
-// 10 s each: the renderer process and every chromium process, from /proc.
+// 10 s each: the page's renderer process and every chromium process, from
+// /proc. Chromium runs other renderers beside the page's (its own user
+// interface, the first blank tab, a spare one for the next tab), whose
+// housekeeping is not the page's: the page's renderer is the tab's renderer
+// that has worked most by the time the boot is under way (it ran the
+// program's start). Every renderer together is a row of its own.
 // Run from tests/web (its node_modules) by wait_cpu.sh --page.
 import { readFileSync, readdirSync } from "node:fs";
 import { execFileSync } from "node:child_process";
@@ -25,6 +30,7 @@ function processTimes(root) {
         parent: Number(fields[1]),
         ticks: Number(fields[11]) + Number(fields[12]),
         renderer: cmdline.includes("--type=renderer"),
+        tab: !cmdline.includes("--top-chrome-webui"),
       });
     } catch {
       // The process ended meanwhile.
@@ -34,24 +40,34 @@ function processTimes(root) {
     for (let at = pid; at > 1; at = processes.get(at)?.parent ?? 0) if (at === root) return true;
     return false;
   };
-  const times = { all: 0, renderer: 0 };
+  const times = { all: 0, renderers: new Map(), tabs: new Map() };
   for (const [pid, process] of processes) {
     if (!inTree(pid)) continue;
     times.all += process.ticks;
-    if (process.renderer) times.renderer += process.ticks;
+    if (process.renderer) times.renderers.set(pid, process.ticks);
+    if (process.renderer && process.tab) times.tabs.set(pid, process.ticks);
   }
   return times;
 }
 
 const duvo = await openDuvo();
 const root = duvo.browser.process().pid;
+let pageRenderer = 0;
 const measure = async () => {
   const before = processTimes(root);
+  if (!pageRenderer) {
+    pageRenderer = [...before.tabs].reduce((most, next) => (next[1] > most[1] ? next : most))[0];
+  }
   await sleep(kMeasureSeconds * 1000);
   const after = processTimes(root);
-  const percent = (kind) =>
-    ((100 * (after[kind] - before[kind])) / kTicksPerSecond / kMeasureSeconds).toFixed(2);
-  return { renderer: percent("renderer"), all: percent("all") };
+  const percent = (ticks) => ((100 * ticks) / kTicksPerSecond / kMeasureSeconds).toFixed(2);
+  const rendererTicks = (times) => times.renderers.get(pageRenderer) ?? 0;
+  const allRenderers = (times) => [...times.renderers.values()].reduce((sum, t) => sum + t, 0);
+  return {
+    renderer: percent(rendererTicks(after) - rendererTicks(before)),
+    renderers: percent(allRenderers(after) - allRenderers(before)),
+    all: percent(after.all - before.all),
+  };
 };
 try {
   const started = Date.now();
@@ -72,6 +88,7 @@ try {
         [boot, splash, name, prompt].map((wait) => `${wait[kind]} %`.padStart(13)).join(""),
     );
   row("page", "renderer");
+  row("renderers", "renderers");
   row("chromium", "all");
 } finally {
   await duvo.close();

@@ -123,12 +123,14 @@ EM_JS(void, PageSetText, (const char* text),
       { Module.duvoPage.text.textContent = UTF8ToString(text); });
 
 // Resolves at the next key press (PageWake) or after timeout_ms; a negative
-// timeout waits for a key only. No timer runs meanwhile.
+// timeout waits for a key only. No timer runs meanwhile. Timers count whole
+// milliseconds and drop the fraction: rounded up, a timer never ends short
+// of its deadline, which would cost a second wake to reach it.
 EM_ASYNC_JS(void, PageAwait, (double timeout_ms), {
   const page = Module.duvoPage;
   await new Promise(function(resolve) {
     page.wake = resolve;
-    if (timeout_ms >= 0) page.timer = setTimeout(resolve, timeout_ms);
+    if (timeout_ms >= 0) page.timer = setTimeout(resolve, Math.ceil(timeout_ms));
   });
   clearTimeout(page.timer);
   page.wake = null;
