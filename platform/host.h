@@ -78,9 +78,9 @@ class Host {
   // line without an error when an end is requested meanwhile.
   virtual void printLine(const std::string& line);
 
-  // Whether the user has asked the program to end (closed the window, sent
-  // a signal the host turns into a close) while the program is in a call
-  // that waits. The next wait for input then ends the program.
+  // Whether the user has asked the program to end (closed the window) while
+  // the program is in a call that waits. The next wait for input then ends
+  // the program.
   virtual bool endRequested() { return false; }
 
   // The program has ended with this status; give the display back.

@@ -2,7 +2,6 @@
 // then block on the host for input or the deadline.
 #include "platform/internal/waiting.h"
 
-#include <cstdint>
 #include <optional>
 
 #include "platform/errors.h"

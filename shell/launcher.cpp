@@ -100,11 +100,15 @@ bool HasDisplay() {
   return false;
 }
 
+// No BRMSX.EXE here, but an installed emulator on the PATH.
+bool InstalledEmulatorFound() {
+  return access(kDefaultEmulator.data(), F_OK) != 0 && OnPath(kInstalledEmulator);
+}
+
 }  // namespace
 
 bool PlaysInstalledEmulator() {
-  return !SettingNamesEmulator() && access(kDefaultEmulator.data(), F_OK) != 0 &&
-         OnPath(kInstalledEmulator);
+  return !SettingNamesEmulator() && InstalledEmulatorFound();
 }
 
 std::vector<std::string> EmulatorCommand(const std::string& rom_name) {
@@ -114,7 +118,7 @@ std::vector<std::string> EmulatorCommand(const std::string& rom_name) {
 
   const char* setting = std::getenv("DUVO_EMULATOR");
   std::vector<std::string> words = SplitWords(setting ? setting : "");
-  const bool installed = words.empty() && PlaysInstalledEmulator();
+  const bool installed = words.empty() && InstalledEmulatorFound();
   if (installed) words.assign(kInstalledEmulatorWords.begin(), kInstalledEmulatorWords.end());
   if (words.empty()) words.emplace_back(kDefaultEmulator);
   if (!rom_name.empty() && installed) words.emplace_back(kCartridgeOption);

@@ -31,19 +31,19 @@ packages=("${build[@]}")
 case "${1:-}" in
   "") ;;
   --web) packages+=("${web[@]}") ;;
-  --test) packages+=("${web[@]}" "${tests[@]}") ;;
+  --test)
+    packages+=("${web[@]}" "${tests[@]}")
+    # The browser test runs on Node.js and installs puppeteer-core with npm;
+    # either may come from outside Debian.
+    command -v node >/dev/null || packages+=(nodejs)
+    command -v npm >/dev/null || packages+=(npm)
+    ;;
   --fuzz) packages+=(clang) ;;
   *)
     echo "usage: install-deps.sh [--web | --test | --fuzz]" >&2
     exit 2
     ;;
 esac
-if [ "${1:-}" = "--test" ]; then
-  # The browser test runs on Node.js and installs puppeteer-core with npm;
-  # either may come from outside Debian.
-  command -v node >/dev/null || packages+=(nodejs)
-  command -v npm >/dev/null || packages+=(npm)
-fi
 
 missing=()
 for p in "${packages[@]}"; do

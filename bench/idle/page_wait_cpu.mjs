@@ -7,42 +7,17 @@
 // that has worked most by the time the boot is under way (it ran the
 // program's start). Every renderer together is a row of its own.
 // Run from tests/web (its node_modules) by wait_cpu.sh --page.
-import { readFileSync, readdirSync } from "node:fs";
-import { execFileSync } from "node:child_process";
-
 import { openDuvo, sleep } from "../../tests/web/duvo_page.mjs";
+import { kTicksPerSecond, processTimes as chromiumProcesses } from "../../tests/web/process_times.mjs";
 
 const kMeasureSeconds = Number(process.env.MEASURE_SECONDS ?? 10);
 const kSettleSeconds = 1;
 const kBootSeconds = 14;
-const kTicksPerSecond = Number(execFileSync("getconf", ["CLK_TCK"]).toString().trim());
 
-// User and system clock ticks of every process below root (itself included).
+// Chromium's clock ticks, and those of each renderer and of each tab's renderer.
 function processTimes(root) {
-  const processes = new Map();
-  for (const name of readdirSync("/proc")) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      const stat = readFileSync(`/proc/${name}/stat`, "utf8");
-      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
-      const cmdline = readFileSync(`/proc/${name}/cmdline`, "utf8");
-      processes.set(Number(name), {
-        parent: Number(fields[1]),
-        ticks: Number(fields[11]) + Number(fields[12]),
-        renderer: cmdline.includes("--type=renderer"),
-        tab: !cmdline.includes("--top-chrome-webui"),
-      });
-    } catch {
-      // The process ended meanwhile.
-    }
-  }
-  const inTree = (pid) => {
-    for (let at = pid; at > 1; at = processes.get(at)?.parent ?? 0) if (at === root) return true;
-    return false;
-  };
   const times = { all: 0, renderers: new Map(), tabs: new Map() };
-  for (const [pid, process] of processes) {
-    if (!inTree(pid)) continue;
+  for (const [pid, process] of chromiumProcesses(root)) {
     times.all += process.ticks;
     if (process.renderer) times.renderers.set(pid, process.ticks);
     if (process.renderer && process.tab) times.tabs.set(pid, process.ticks);

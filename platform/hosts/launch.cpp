@@ -89,7 +89,7 @@ struct CommandLine {
   bool help = false;
   bool version = false;
   std::string script_path;
-  HostOptions window;
+  HostOptions host_options;
 };
 
 struct UsageError : std::runtime_error {
@@ -131,10 +131,10 @@ CommandLine ParseCommandLine(int argc, char** argv) {
       line.terminal = true;
     } else if (option == "--fullscreen") {
       no_value();
-      line.window.fullscreen = true;
+      line.host_options.fullscreen = true;
     } else if (option == "--mute") {
       no_value();
-      line.window.mute = true;
+      line.host_options.mute = true;
     } else if (option == "--help" || option == "-h") {
       no_value();
       line.help = true;
@@ -144,9 +144,9 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     } else if (option == "--script") {
       line.script_path = take_value();
     } else if (option == "--record-audio") {
-      line.window.record_audio_path = take_value();
+      line.host_options.record_audio_path = take_value();
     } else if (option == "--capture-dir") {
-      line.window.capture_directory = take_value();
+      line.host_options.capture_directory = take_value();
     } else if (option == "--scale") {
       const std::string scale = take_value();
       int number = 0;
@@ -154,7 +154,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
       if (error != std::errc{} || end != scale.data() + scale.size() || number < 1 || number > 16) {
         throw UsageError("--scale needs a whole number from 1 to 16");
       }
-      line.window.scale = number;
+      line.host_options.scale = number;
     } else {
       throw UsageError("unknown option " + std::string(argv[i]));
     }
@@ -174,7 +174,7 @@ std::unique_ptr<Host> MakeScriptedHost(const CommandLine& line) {
     throw UsageError(refused.what());
   }
   HeadlessOptions options;
-  options.record_audio_path = line.window.record_audio_path;
+  options.record_audio_path = line.host_options.record_audio_path;
   options.script_name = line.script_path;
   try {
     return MakeHeadlessHost(text, options);
@@ -193,24 +193,24 @@ bool DisplayMayExist() {
 
 std::unique_ptr<Host> ChooseHost(const CommandLine& line) {
   // Better refused now than found out after the whole run.
-  if (!line.window.record_audio_path.empty()) {
+  if (!line.host_options.record_audio_path.empty()) {
     try {
-      CheckCaptureTarget(line.window.record_audio_path);
+      CheckCaptureTarget(line.host_options.record_audio_path);
     } catch (const std::runtime_error& refused) {
       throw NowhereToRun(refused.what());
     }
   }
   if (line.headless) return MakeScriptedHost(line);
   if (line.terminal) {
-    auto host = MakeTerminalHost(line.window);
+    auto host = MakeTerminalHost(line.host_options);
     if (!host) throw NowhereToRun("no terminal to run in");
     return host;
   }
   if (DisplayMayExist()) {
-    if (auto host = MakeWindowHost(line.window)) return host;
+    if (auto host = MakeWindowHost(line.host_options)) return host;
   }
   if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
-    if (auto host = MakeTerminalHost(line.window)) return host;
+    if (auto host = MakeTerminalHost(line.host_options)) return host;
   }
   throw NowhereToRun("no display and no terminal to run in");
 }

@@ -1,7 +1,7 @@
 // What the screen services share beyond the Screen itself: the colours that
 // text is written in, the soft-key line, and the drawing of text cells.
-// Private to screen.cpp and text_output.cpp (the state lives in the
-// machine's state).
+// The state lives in the machine's state; only screen.cpp and text_output.cpp
+// draw cells with it.
 #pragma once
 
 #include "platform/internal/screen.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/hosts/pausable_clock.h"
 #include "platform/hosts/window/hotkeys.h"
-#include "platform/hosts/window/pausable_clock.h"
 #include "platform/hosts/window/screenshot_file.h"
 #include "platform/hosts/window/sdl_keys.h"
 #include "platform/hosts/window/window_title.h"

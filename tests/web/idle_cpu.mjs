@@ -1,39 +1,14 @@
 // Prints how much processor time the page takes while Duvo waits at its
 // invisible prompt: a figure to read (goal: under 1 % of one core), not a test.
-import { readFileSync, readdirSync } from "node:fs";
-import { execFileSync } from "node:child_process";
-
 import { openDuvo, sleep } from "./duvo_page.mjs";
+import { kTicksPerSecond, processTimes as chromiumProcesses } from "./process_times.mjs";
 
 const kMeasureSeconds = 10;
-const kTicksPerSecond = Number(execFileSync("getconf", ["CLK_TCK"]).toString().trim());
 
-// User and system clock ticks of every process below root (itself included),
-// with their command lines.
+// User and system clock ticks of chromium and of its renderers.
 function processTimes(root) {
-  const processes = new Map();
-  for (const name of readdirSync("/proc")) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      const stat = readFileSync(`/proc/${name}/stat`, "utf8");
-      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
-      const cmdline = readFileSync(`/proc/${name}/cmdline`, "utf8");
-      processes.set(Number(name), {
-        parent: Number(fields[1]),
-        ticks: Number(fields[11]) + Number(fields[12]),
-        renderer: cmdline.includes("--type=renderer"),
-      });
-    } catch {
-      // The process ended meanwhile.
-    }
-  }
-  const inTree = (pid) => {
-    for (let at = pid; at > 1; at = processes.get(at)?.parent ?? 0) if (at === root) return true;
-    return false;
-  };
   const times = { all: 0, renderer: 0 };
-  for (const [pid, process] of processes) {
-    if (!inTree(pid)) continue;
+  for (const process of chromiumProcesses(root).values()) {
     times.all += process.ticks;
     if (process.renderer) times.renderer += process.ticks;
   }

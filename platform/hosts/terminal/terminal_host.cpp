@@ -9,8 +9,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <clocale>
 #include <cmath>
 #include <ctime>
@@ -22,6 +20,7 @@
 
 #include "platform/hosts/hosts.h"
 #include "platform/hosts/local_time.h"
+#include "platform/hosts/pausable_clock.h"
 #include "platform/hosts/sound_card.h"
 #include "platform/hosts/speaker_output.h"
 #include "platform/hosts/terminal/cell_frame.h"
@@ -83,8 +82,8 @@ class TerminalHost final : public Host {
     output_ = FrameOutput(show_cursor_, Capability("civis"));
 
     // The way back at the end also undoes what an outside program left on.
-    SetRestoreSequence("\x1b[0m" + ModeResetSequence(show_cursor_) + Capability("rmkx") +
-                       Capability("rmcup") + std::string(kPopTitle));
+    SetRestoreSequence(ModeResetSequence(show_cursor_) + Capability("rmkx") + Capability("rmcup") +
+                       std::string(kPopTitle));
     WriteAll(STDOUT_FILENO, kPushTitle);
     MarkTerminalTaken(true);
     refresh();
@@ -126,10 +125,7 @@ class TerminalHost final : public Host {
     }
   }
 
-  double now() override {
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start_;
-    return elapsed.count() - paused_seconds_.load();
-  }
+  double now() override { return clock_.now(); }
 
   void speaker(const std::vector<Tone>& timeline) override {
     speaker_.play(timeline, now(), has_sound_card_ ? &sound_card_ : nullptr);
@@ -152,8 +148,8 @@ class TerminalHost final : public Host {
     std::optional<int> status = RunOutsideProgram(arguments, masks_);
     // Back: the modes it may have left on are undone, what was typed
     // meanwhile is dropped, and the frame drawn again.
-    WriteAll(STDOUT_FILENO, "\x1b[0m" + ModeResetSequence(show_cursor_) + std::string(kPopTitle) +
-                                std::string(kPushTitle));
+    WriteAll(STDOUT_FILENO,
+             ModeResetSequence(show_cursor_) + std::string(kPopTitle) + std::string(kPushTitle));
     MarkTerminalTaken(true);
     refresh();
     flushinp();
@@ -233,7 +229,8 @@ class TerminalHost final : public Host {
   // A terminal too small for the screen asks to be enlarged; the machine's
   // clock stands still meanwhile, as if the program were paused.
   void waitForRoom() {
-    const auto paused_at = std::chrono::steady_clock::now();
+    if (!tooSmall()) return;
+    clock_.pause();
     while (tooSmall()) {
       std::string request = "Please enlarge the terminal to 80x25 (it is " +
                             std::to_string(columns_) + "x" + std::to_string(rows_) + ")";
@@ -246,8 +243,7 @@ class TerminalHost final : public Host {
       TakeContinueSignal();
       if (TakeResizeSignal()) readSize();
     }
-    const std::chrono::duration<double> paused = std::chrono::steady_clock::now() - paused_at;
-    paused_seconds_ = paused_seconds_.load() + paused.count();
+    clock_.resume();
   }
 
   double nextBellSeconds() const {
@@ -270,8 +266,7 @@ class TerminalHost final : public Host {
   }
 
   const HostOptions options_;
-  const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-  std::atomic<double> paused_seconds_ = 0;
+  PausableClock clock_;  // stands still while the terminal is too small
 
   SCREEN* screen_ = nullptr;
   WINDOW* input_ = nullptr;

@@ -119,10 +119,10 @@ void EndAsOnHangUp() {
 }
 
 std::string ModeResetSequence(std::string_view show_cursor) {
-  // Mouse reports in every form, focus events, bracketed paste; the
-  // alternate screens; normal cursor keys and a numeric keypad.
+  // Plain colours; mouse reports in every form, focus events, bracketed
+  // paste; the alternate screens; normal cursor keys and a numeric keypad.
   std::string sequence =
-      "\x1b[?1000l\x1b[?1001l\x1b[?1002l\x1b[?1003l\x1b[?1004l\x1b[?1005l\x1b[?1006l"
+      "\x1b[0m\x1b[?1000l\x1b[?1001l\x1b[?1002l\x1b[?1003l\x1b[?1004l\x1b[?1005l\x1b[?1006l"
       "\x1b[?1015l\x1b[?2004l\x1b[?1049l\x1b[?1047l\x1b[?47l\x1b[?1l\x1b>";
   sequence += show_cursor;
   return sequence;

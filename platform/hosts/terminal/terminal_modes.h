@@ -43,7 +43,7 @@ bool TerminalGone(short events);
 // far as it still exists: for a terminal that went away without a SIGHUP.
 [[noreturn]] void EndAsOnHangUp();
 
-// The sequences that turn off what an outside program may leave on: mouse
+// The sequences that turn off what an outside program may leave on: colours, mouse
 // reporting, focus events, bracketed paste, the alternate screen, the
 // keypad's application modes and a hidden cursor.
 std::string ModeResetSequence(std::string_view show_cursor);

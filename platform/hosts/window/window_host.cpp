@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <deque>
 #include <exception>
@@ -17,13 +16,10 @@
 #include "platform/hosts/hosts.h"
 #include "platform/hosts/key_names.h"
 #include "platform/hosts/local_time.h"
+#include "platform/hosts/pausable_clock.h"
 #include "platform/hosts/sound_card.h"
 #include "platform/hosts/speaker_output.h"
-#include "platform/hosts/speaker_record.h"
-#include "platform/hosts/square_wave.h"
-#include "platform/hosts/wav_writer.h"
 #include "platform/hosts/window/hotkeys.h"
-#include "platform/hosts/window/pausable_clock.h"
 #include "platform/hosts/window/screenshot_file.h"
 #include "platform/hosts/window/sdl_keys.h"
 #include "platform/hosts/window/window_icon.h"
@@ -111,10 +107,7 @@ class WindowHost final : public Host {
       const double wake = std::min(
           {deadline_seconds, picture_.nextDrawing(t), nextTitle(t), sound_card_.idleSeconds()});
       SDL_Event event;
-      const bool got = wake <= t ? SDL_PollEvent(&event) == 1
-                       : std::isinf(wake)
-                           ? SDL_WaitEvent(&event) == 1
-                           : SDL_WaitEventTimeout(&event, Milliseconds(wake - t)) == 1;
+      const bool got = wake <= t ? SDL_PollEvent(&event) == 1 : NextEvent(event, wake - t);
       if (got) {
         if (const auto input = handle(event)) return input;
         if (!queued_.empty()) return takeQueued();
@@ -152,9 +145,7 @@ class WindowHost final : public Host {
       picture_.drawIfDue(window_, now());
       SDL_Event event;
       const double wake = picture_.nextDrawing(now());
-      const bool got = std::isinf(wake)
-                           ? SDL_WaitEvent(&event) == 1
-                           : SDL_WaitEventTimeout(&event, Milliseconds(wake - now())) == 1;
+      const bool got = NextEvent(event, wake - now());
       if (got) {
         const auto input = handle(event);
         if (input && input->kind == InputEvent::Kind::Close) close_requested_ = true;
@@ -302,11 +293,7 @@ class WindowHost final : public Host {
       showTitle();
       const double wake = title_.nextChange(clock_.realNow());
       SDL_Event event;
-      const bool got =
-          std::isinf(wake)
-              ? SDL_WaitEvent(&event) == 1
-              : SDL_WaitEventTimeout(&event,
-                                     Milliseconds(std::max(0.0, wake - clock_.realNow())) + 1) == 1;
+      const bool got = NextEvent(event, wake - clock_.realNow(), 1);
       if (!got) continue;
       const auto input = handle(event);
       queued_.clear();
@@ -334,9 +321,12 @@ class WindowHost final : public Host {
     picture_.damage();
   }
 
-  // A wait's length for SDL, which takes a negative one as for ever.
-  static int Milliseconds(double seconds) {
-    return static_cast<int>(std::clamp(std::ceil(seconds * 1000), 0.0, 1e9));
+  // The window system's next event within seconds (for ever when infinite),
+  // plus extra_milliseconds; SDL takes a negative length as for ever.
+  static bool NextEvent(SDL_Event& event, double seconds, int extra_milliseconds = 0) {
+    if (std::isinf(seconds)) return SDL_WaitEvent(&event) == 1;
+    const int milliseconds = static_cast<int>(std::clamp(std::ceil(seconds * 1000), 0.0, 1e9));
+    return SDL_WaitEventTimeout(&event, milliseconds + extra_milliseconds) == 1;
   }
 
   void waitForDismissal() {
@@ -345,9 +335,7 @@ class WindowHost final : public Host {
       showTitle();
       const double wake = std::min(picture_.nextDrawing(now()), nextTitle(now()));
       SDL_Event event;
-      const bool got = std::isinf(wake)
-                           ? SDL_WaitEvent(&event) == 1
-                           : SDL_WaitEventTimeout(&event, Milliseconds(wake - now()) + 1) == 1;
+      const bool got = NextEvent(event, wake - now(), 1);
       if (!got) continue;
       // Any key but the window's own ends it, a lone modifier on its release.
       const bool typed =

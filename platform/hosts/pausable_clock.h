@@ -1,5 +1,5 @@
-// The window host's clock, which stands still while the user has paused the
-// program: waits, tones and games take up again where they stood.
+// A host clock that can stand still (the window paused by the user, the
+// terminal too small): waits, tones and games take up again where they stood.
 #pragma once
 
 #include <functional>

@@ -1,4 +1,4 @@
-#include "platform/hosts/window/pausable_clock.h"
+#include "platform/hosts/pausable_clock.h"
 
 #include <chrono>
 
