@@ -124,7 +124,7 @@ TEST_F(LauncherTest, LetterThatEndsTheFirstWaitStartsTheName) {
 // With no emulator the message stays on view, and the key that ends it is
 // the next prompt's first: here F1 opens the Help panel.
 TEST_F(LauncherTest, AMissingEmulatorIsReportedUntilAKeyThatReachesThePrompt) {
-  setenv("DUVO_EMULATOR", (folder_ / "absent").c_str(), 1);
+  emulator_.emplace("DUVO_EMULATOR", (folder_ / "absent").string());
   const auto run =
       RunSession("key F12\nwait 0.5\nkey Shift\nwait 0.5\n" + KeysFor("game.rom") +
                      "key Enter\nkey Shift\nwait 0.5\ntext missing.txt\nwait 5\ntext later.txt\n"

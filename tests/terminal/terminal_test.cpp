@@ -517,14 +517,15 @@ TEST_F(TerminalTest, AnOutsideProgramGetsTheTerminalAsItWasAndDuvoComesBack) {
 TEST_F(TerminalTest, InterruptsDuringAnOutsideProgramAreThatProgramsAlone) {
   struct Case {
     std::string name, command, keys;
-    std::string after;  // what the probe reports of the program's end
+    std::string after;     // what the probe reports of the program's end
+    bool answers = false;  // the program reads a line after the key
   };
   const std::vector<Case> cases = {
       {"ended by Ctrl+C", "echo outside running; exec sleep 600", "C-c", "after 130"},
       {"ended by Ctrl+\\", "echo outside running; exec sleep 600", "'C-\\'", "after 131"},
       // It reads the terminal after the key: it is still in the foreground.
       {"ignoring Ctrl+C", "trap '' INT; echo outside running; sleep 0.5; read answer; exit 3",
-       "C-c", "after 3"},
+       "C-c", "after 3", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -532,7 +533,7 @@ TEST_F(TerminalTest, InterruptsDuringAnOutsideProgramAreThatProgramsAlone) {
     auto pane = probe({"run", c.command});
     ASSERT_TRUE(pane->waitForText("outside running"));
     pane->keys(c.keys);
-    if (c.after == "after 3") {
+    if (c.answers) {
       pane->type("x");
       pane->keys("Enter");
     }
