@@ -7,9 +7,9 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "platform/hosts/capture_file.h"
+#include "platform/hosts/headless/script_file.h"
 #include "platform/hosts/hosts.h"
-#include "platform/hosts/script_file.h"
+#include "platform/hosts/shared/capture_file.h"
 #include "platform/internal/machine.h"
 #include "platform/version.h"
 

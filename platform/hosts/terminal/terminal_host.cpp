@@ -19,17 +19,17 @@
 #include <vector>
 
 #include "platform/hosts/hosts.h"
-#include "platform/hosts/local_time.h"
-#include "platform/hosts/pausable_clock.h"
-#include "platform/hosts/sound_card.h"
-#include "platform/hosts/speaker_output.h"
+#include "platform/hosts/shared/local_time.h"
+#include "platform/hosts/shared/pausable_clock.h"
+#include "platform/hosts/shared/sound_card.h"
+#include "platform/hosts/shared/speaker_output.h"
+#include "platform/hosts/shared/write_all.h"
 #include "platform/hosts/terminal/cell_frame.h"
 #include "platform/hosts/terminal/curses_keys.h"
 #include "platform/hosts/terminal/frame_output.h"
 #include "platform/hosts/terminal/outside_run.h"
 #include "platform/hosts/terminal/symbol_renderer.h"
 #include "platform/hosts/terminal/terminal_modes.h"
-#include "platform/internal/write_all.h"
 
 // Last, and without the macros that would shadow ordinary names.
 #define NCURSES_NOMACROS

@@ -14,11 +14,11 @@
 #include <thread>
 
 #include "platform/hosts/hosts.h"
-#include "platform/hosts/key_names.h"
-#include "platform/hosts/local_time.h"
-#include "platform/hosts/pausable_clock.h"
-#include "platform/hosts/sound_card.h"
-#include "platform/hosts/speaker_output.h"
+#include "platform/hosts/shared/key_names.h"
+#include "platform/hosts/shared/local_time.h"
+#include "platform/hosts/shared/pausable_clock.h"
+#include "platform/hosts/shared/sound_card.h"
+#include "platform/hosts/shared/speaker_output.h"
 #include "platform/hosts/window/hotkeys.h"
 #include "platform/hosts/window/screenshot_file.h"
 #include "platform/hosts/window/sdl_keys.h"
