@@ -249,9 +249,10 @@ class BrowserHost final : public Host {
   void printLine(const std::string& line) override { PageAppendPaper(Cp437ToUtf8(line).c_str()); }
 
   // The last screen presented stays on view, with a line under it.
-  void finish(int, const std::string& error_text) override {
+  int finish(int exit_status, const std::string& error_text) override {
     emscripten_set_keydown_callback("#screen", nullptr, EM_TRUE, nullptr);
     PageShowEnd(error_text.c_str());
+    return exit_status;
   }
 
  private:

@@ -73,8 +73,7 @@ class HeadlessHost final : public Host {
   // runProgram is the default one: the clock stands still while it runs, so
   // the script's next line comes only after the outside program has ended.
 
-  void finish(int exit_status, const std::string& error_text) override {
-    (void)exit_status;
+  int finish(int exit_status, const std::string& error_text) override {
     std::string failures;
     // Dumps due at the instant the program ended still see its last screen.
     for (; next_step_ < script_.steps.size(); ++next_step_) {
@@ -87,12 +86,10 @@ class HeadlessHost final : public Host {
       }
     }
     failures += speaker_.writeRecording(clock_);
-    capture_failed_ = !failures.empty();
     if (!error_text.empty()) std::cerr << error_text << (error_text.back() == '\n' ? "" : "\n");
     std::cerr << failures;
+    return exit_status == 0 && !failures.empty() ? 2 : exit_status;
   }
-
-  bool captureFailed() const override { return capture_failed_; }
 
  private:
   void dump(const ScriptStep& step) {
@@ -112,7 +109,6 @@ class HeadlessHost final : public Host {
   SpeakerOutput speaker_;
   Screen presented_;
   bool has_presented_ = false;
-  bool capture_failed_ = false;
 };
 
 }  // namespace

@@ -158,16 +158,14 @@ class TerminalHost final : public Host {
     return status;
   }
 
-  void finish(int exit_status, const std::string& error_text) override {
-    (void)exit_status;
+  int finish(int exit_status, const std::string& error_text) override {
     giveBack();
     if (!error_text.empty()) {
       WriteAll(STDERR_FILENO, error_text.back() == '\n' ? error_text : error_text + '\n');
     }
     WriteAll(STDERR_FILENO, speaker_.writeRecording(now()));
+    return exit_status == 0 && speaker_.failed() ? 2 : exit_status;
   }
-
-  bool captureFailed() const override { return speaker_.failed(); }
 
  private:
   void giveBack() {

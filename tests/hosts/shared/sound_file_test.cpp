@@ -119,7 +119,7 @@ TEST(HeadlessRecordingTest, RecordsWhatTheSpeakerPlayedOverTheRun) {
   EXPECT_FALSE(host->waitForInput(1.25).has_value());
   host->speaker({});  // silenced before the second tone ended
   ASSERT_TRUE(host->waitForInput(kForever).has_value());
-  host->finish(0, "");
+  EXPECT_EQ(host->finish(0, ""), 0);
   const Wav wav = ReadWav(folder / "run.wav");
   EXPECT_EQ(wav.samples.size(), 2u * 44100);
   EXPECT_NEAR(ZeroCrossings(wav, 0.0, 1.0), 1000, 1);
