@@ -14,25 +14,6 @@ constexpr InputEvent Key(std::uint8_t character, std::uint8_t scan_code) {
   return {InputEvent::Kind::Key, character, scan_code};
 }
 
-// The names a script gives the keys.
-struct KeyName {
-  std::string_view name;
-  NamedKey key;
-};
-
-constexpr std::array<KeyName, kNamedKeyCount> kKeyNames = {{
-    {"Enter", NamedKey::Enter},   {"Esc", NamedKey::Esc},       {"Backspace", NamedKey::Backspace},
-    {"Tab", NamedKey::Tab},       {"Space", NamedKey::Space},   {"Up", NamedKey::Up},
-    {"Down", NamedKey::Down},     {"Left", NamedKey::Left},     {"Right", NamedKey::Right},
-    {"Home", NamedKey::Home},     {"End", NamedKey::End},       {"Insert", NamedKey::Insert},
-    {"Delete", NamedKey::Delete}, {"PageUp", NamedKey::PageUp}, {"PageDown", NamedKey::PageDown},
-    {"F1", NamedKey::F1},         {"F2", NamedKey::F2},         {"F3", NamedKey::F3},
-    {"F4", NamedKey::F4},         {"F5", NamedKey::F5},         {"F6", NamedKey::F6},
-    {"F7", NamedKey::F7},         {"F8", NamedKey::F8},         {"F9", NamedKey::F9},
-    {"F10", NamedKey::F10},       {"F11", NamedKey::F11},       {"F12", NamedKey::F12},
-    {"Shift", NamedKey::Shift},   {"Ctrl", NamedKey::Ctrl},     {"Alt", NamedKey::Alt},
-}};
-
 // The US keyboard's rows: each run of characters sits on consecutive scan
 // codes from the first; the shifted row shares the codes of the plain one.
 struct KeyRun {
@@ -70,8 +51,8 @@ std::optional<InputEvent> KeyNamed(std::string_view name) {
     if (!character) return std::nullopt;
     return KeyForCharacter(*character);
   }
-  for (const KeyName& key : kKeyNames) {
-    if (SameName(key.name, name)) return PcKey(key.key);
+  for (const NamedKeyEntry& key : kNamedKeys) {
+    if (SameName(key.script_name, name)) return key.event;
   }
   return std::nullopt;
 }

@@ -12,9 +12,9 @@
 
 namespace duvo {
 
-// A single character (UTF-8, one character of code page 437), or one of
-// Enter, Esc, Backspace, Tab, Space, Up, Down, Left, Right, Home, End,
-// Insert, Delete, PageUp, PageDown, F1..F12, Shift, Ctrl, Alt (any case).
+// A single character (UTF-8, one character of code page 437), or the script
+// name of a named key (named_keys.h: Enter, Esc, F1..F12, Shift, ...) in any
+// case.
 std::optional<InputEvent> KeyNamed(std::string_view name);
 
 // The key press that types this character: its scan code on a US keyboard,

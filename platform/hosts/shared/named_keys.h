@@ -1,11 +1,13 @@
-// The keys that have a name rather than a character, and what each gives
-// as the PC's keyboard: its character and scan code. Every host maps its
-// own key codes to these names, so that a misspelled key cannot compile.
+// The keys that have a name rather than a character: the name a script
+// gives each, and what it gives as the PC's keyboard, its character and scan
+// code. Every host maps its own key codes to these names, so that a
+// misspelled key cannot compile.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/host.h"
 #include "platform/internal/keyboard.h"
@@ -59,47 +61,48 @@ constexpr InputEvent Modifier(ScanCode scan_code) {
   return {InputEvent::Kind::Modifier, 0, scan_code};
 }
 
-struct PcKeyEntry {
+struct NamedKeyEntry {
   NamedKey key;
-  InputEvent event;
+  std::string_view script_name;  // as a script writes it (in any case)
+  InputEvent event;              // as the PC's keyboard gives it
 };
 
-inline constexpr std::array<PcKeyEntry, kNamedKeyCount> kPcKeys = {{
-    {NamedKey::Enter, Typed(13, kScanEnter)},
-    {NamedKey::Esc, Typed(27, kScanEscape)},
-    {NamedKey::Backspace, Typed(8, kScanBackspace)},
-    {NamedKey::Tab, Typed(9, kScanTab)},
-    {NamedKey::Space, Typed(' ', kScanSpace)},
-    {NamedKey::Up, Extended(kScanUp)},
-    {NamedKey::Down, Extended(kScanDown)},
-    {NamedKey::Left, Extended(kScanLeft)},
-    {NamedKey::Right, Extended(kScanRight)},
-    {NamedKey::Home, Extended(kScanHome)},
-    {NamedKey::End, Extended(kScanEnd)},
-    {NamedKey::Insert, Extended(kScanInsert)},
-    {NamedKey::Delete, Extended(kScanDelete)},
-    {NamedKey::PageUp, Extended(kScanPageUp)},
-    {NamedKey::PageDown, Extended(kScanPageDown)},
-    {NamedKey::F1, Extended(kScanF1)},
-    {NamedKey::F2, Extended(kScanF1 + 1)},
-    {NamedKey::F3, Extended(kScanF1 + 2)},
-    {NamedKey::F4, Extended(kScanF1 + 3)},
-    {NamedKey::F5, Extended(kScanF1 + 4)},
-    {NamedKey::F6, Extended(kScanF1 + 5)},
-    {NamedKey::F7, Extended(kScanF1 + 6)},
-    {NamedKey::F8, Extended(kScanF1 + 7)},
-    {NamedKey::F9, Extended(kScanF1 + 8)},
-    {NamedKey::F10, Extended(kScanF10)},
-    {NamedKey::F11, Extended(kScanF11)},
-    {NamedKey::F12, Extended(kScanF12)},
-    {NamedKey::Shift, Modifier(kScanShift)},
-    {NamedKey::Ctrl, Modifier(kScanCtrl)},
-    {NamedKey::Alt, Modifier(kScanAlt)},
+inline constexpr std::array<NamedKeyEntry, kNamedKeyCount> kNamedKeys = {{
+    {NamedKey::Enter, "Enter", Typed(13, kScanEnter)},
+    {NamedKey::Esc, "Esc", Typed(27, kScanEscape)},
+    {NamedKey::Backspace, "Backspace", Typed(8, kScanBackspace)},
+    {NamedKey::Tab, "Tab", Typed(9, kScanTab)},
+    {NamedKey::Space, "Space", Typed(' ', kScanSpace)},
+    {NamedKey::Up, "Up", Extended(kScanUp)},
+    {NamedKey::Down, "Down", Extended(kScanDown)},
+    {NamedKey::Left, "Left", Extended(kScanLeft)},
+    {NamedKey::Right, "Right", Extended(kScanRight)},
+    {NamedKey::Home, "Home", Extended(kScanHome)},
+    {NamedKey::End, "End", Extended(kScanEnd)},
+    {NamedKey::Insert, "Insert", Extended(kScanInsert)},
+    {NamedKey::Delete, "Delete", Extended(kScanDelete)},
+    {NamedKey::PageUp, "PageUp", Extended(kScanPageUp)},
+    {NamedKey::PageDown, "PageDown", Extended(kScanPageDown)},
+    {NamedKey::F1, "F1", Extended(kScanF1)},
+    {NamedKey::F2, "F2", Extended(kScanF1 + 1)},
+    {NamedKey::F3, "F3", Extended(kScanF1 + 2)},
+    {NamedKey::F4, "F4", Extended(kScanF1 + 3)},
+    {NamedKey::F5, "F5", Extended(kScanF1 + 4)},
+    {NamedKey::F6, "F6", Extended(kScanF1 + 5)},
+    {NamedKey::F7, "F7", Extended(kScanF1 + 6)},
+    {NamedKey::F8, "F8", Extended(kScanF1 + 7)},
+    {NamedKey::F9, "F9", Extended(kScanF1 + 8)},
+    {NamedKey::F10, "F10", Extended(kScanF10)},
+    {NamedKey::F11, "F11", Extended(kScanF11)},
+    {NamedKey::F12, "F12", Extended(kScanF12)},
+    {NamedKey::Shift, "Shift", Modifier(kScanShift)},
+    {NamedKey::Ctrl, "Ctrl", Modifier(kScanCtrl)},
+    {NamedKey::Alt, "Alt", Modifier(kScanAlt)},
 }};
 
 constexpr bool InEnumOrder() {
-  for (std::size_t i = 0; i < kPcKeys.size(); ++i) {
-    if (kPcKeys[i].key != static_cast<NamedKey>(i)) return false;
+  for (std::size_t i = 0; i < kNamedKeys.size(); ++i) {
+    if (kNamedKeys[i].key != static_cast<NamedKey>(i)) return false;
   }
   return true;
 }
@@ -107,10 +110,14 @@ static_assert(InEnumOrder(), "the table is looked up by the key's value");
 
 }  // namespace named_keys_detail
 
+// Every named key, in the order of NamedKey.
+using named_keys_detail::kNamedKeys;
+using named_keys_detail::NamedKeyEntry;
+
 // The key press the PC's keyboard gives for this key; Shift, Ctrl and Alt
 // are modifier presses.
 constexpr InputEvent PcKey(NamedKey key) {
-  return named_keys_detail::kPcKeys[static_cast<std::size_t>(key)].event;
+  return kNamedKeys[static_cast<std::size_t>(key)].event;
 }
 
 }  // namespace duvo
