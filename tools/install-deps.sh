@@ -23,8 +23,8 @@ tests=(
   chromium
   # The formatting check.
   clang-format
-  # The Debian package and its checks: CPack's dependency lookup needs file.
-  file dpkg-dev desktop-file-utils appstream groff-base
+  # The Debian package (built from debian/) and its checks.
+  file dpkg-dev debhelper lintian desktop-file-utils appstream groff-base
 )
 
 packages=("${build[@]}")
