@@ -1,27 +1,26 @@
 // Turns level changes at exact processor cycles into samples at the host's
-// rate. Each change is added as a band-limited step (a windowed-sinc step
-// tabulated at fine phases), so square waves far above the host's Nyquist
-// frequency leave no audible alias.
+// rate. Each change is added as a band-limited step (the running sum of a
+// Kaiser-windowed sinc tabulated at fine phases), so square waves far above
+// the host's Nyquist frequency leave no audible alias. A gentle high-pass
+// takes the chips' DC offset away, as the machine's output capacitor does.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
+#include "msx/sound/sound_sink.h"
+
 namespace duvo::msx {
 
-// The time base of the whole machine: Z80 T-states at 3.579545 MHz.
-inline constexpr std::uint32_t kCpuClockHz = 3579545;
-
-class BandLimitedBuffer {
+class BandLimitedBuffer : public SoundSink {
  public:
   explicit BandLimitedBuffer(int sampleRate);
 
   int sampleRate() const { return sampleRate_; }
 
-  // The output level changes by delta at cycle. Changes are added in any
-  // order, but none earlier than the last finishUntil.
-  void addStep(std::uint64_t cycle, float delta);
+  // The output level changes by delta at cycle. Changes may come in any
+  // order after the last finishUntil; an earlier one counts as at that time.
+  void addStep(std::uint64_t cycle, float delta) override;
 
   // Every sample whose time lies before cycle is final and can be taken.
   void finishUntil(std::uint64_t cycle);
@@ -31,17 +30,18 @@ class BandLimitedBuffer {
 
   // The step's width in samples; the output lags the input by half of it.
   static constexpr int kKernelWidth = 32;
-  static constexpr int kPhases = 256;
+  static constexpr int kPhases = 512;
 
  private:
   int sampleRate_;
-  std::uint64_t finishedSamples_ = 0;  // samples handed out or ready since power-on
-  std::uint64_t takenSamples_ = 0;
-  std::uint64_t bufferStart_ = 0;  // sample number of differences_[0]
+  std::vector<float> kernel_;           // kPhases rows of kKernelWidth taps
+  std::uint64_t finishedPosition_ = 0;  // cycle * sampleRate of the last finishUntil
+  std::uint64_t bufferStart_ = 0;       // sample number of differences_[0]
   std::vector<float> differences_;
-  float level_ = 0;  // the running sum at bufferStart_
+  float level_ = 0;     // the running sum of the differences
+  float previous_ = 0;  // the high-pass's last input and output
   float highPassed_ = 0;
-  float lastLevel_ = 0;
+  float highPassPole_ = 0;
   std::vector<float> ready_;
 };
 

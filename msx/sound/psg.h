@@ -1,7 +1,8 @@
-// The programmable sound generator (AY-3-8910 / YM2149) as the MSX wires it:
-// clocked at half the processor's clock, addressed on A0h, written on A1h,
-// read on A2h. Port A reads the joysticks and the cassette input; port B's
-// bit 6 selects which joystick port A reads.
+// The programmable sound generator (a YM2149, the AY-3-8910's twin, with its
+// 32-step envelope) as the MSX wires it: clocked at half the processor's
+// clock, addressed on A0h, written on A1h, read on A2h. Port A reads the
+// joysticks and the cassette input; port B's bit 6 selects which joystick
+// port A reads, and its bits 0-3 drive the joysticks' pins 6 and 7.
 #pragma once
 
 #include <array>
@@ -9,12 +10,12 @@
 
 namespace duvo::msx {
 
-class BandLimitedBuffer;
+class SoundSink;
 
 class Psg {
  public:
-  // Renders into output, scaled by gain at full volume of one channel.
-  Psg(BandLimitedBuffer& output, float gain);
+  // Renders into output; gain is one channel's swing at full volume.
+  Psg(SoundSink& output, float gain);
 
   void writeAddress(std::uint64_t cycle, std::uint8_t value);
   void writeData(std::uint64_t cycle, std::uint8_t value);
@@ -27,33 +28,35 @@ class Psg {
   // Brings the output up to cycle.
   void renderUntil(std::uint64_t cycle);
 
- private:
-  void advance(std::uint64_t cycle);
-  void step(std::uint32_t ticks);
-  void apply(int reg, std::uint8_t value);
-  float outputLevel() const;
+  // The output level of 5-bit volume step 0-31 (31 is 1, each step 1.5 dB
+  // below the one above it, 0 is silence).
+  static float volumeLevel(int step);
 
-  BandLimitedBuffer& output_;
-  std::array<float, 32> levels_{};
+ private:
+  void step(std::uint32_t ticks);
+  void restartEnvelope();
+  void envelopeCycleEnd();
+  float outputLevel() const;
+  void emit(std::uint64_t cycle);
+
+  SoundSink& output_;
+  float gain_;
   std::array<std::uint8_t, 16> registers_{};
   std::uint8_t address_ = 0;
   std::array<std::uint8_t, 2> joysticks_{0x3F, 0x3F};
 
-  // The chip's counters run on ticks of 16 processor cycles (its clock / 8).
+  // The counters run on ticks of 16 processor cycles (the chip's clock / 8),
+  // each counting the ticks since its last event.
   std::uint64_t tick_ = 0;
-  std::array<std::uint32_t, 3> toneCount_{};
-  std::array<std::uint32_t, 3> tonePeriod_{1, 1, 1};
+  std::array<std::uint32_t, 3> toneElapsed_{};
   std::array<bool, 3> toneHigh_{};
-  std::uint32_t noiseCount_ = 0;
-  std::uint32_t noisePeriod_ = 1;
-  bool noisePrescale_ = false;
+  std::uint32_t noiseElapsed_ = 0;
   std::uint32_t noiseShift_ = 1;
-  std::uint32_t envelopeCount_ = 0;
-  std::uint32_t envelopePeriod_ = 1;
+  std::uint32_t envelopeElapsed_ = 0;
   int envelopeStep_ = 0;
-  bool envelopeHolding_ = false;
   bool envelopeAttack_ = false;
-  float lastLevel_ = 0;
+  bool envelopeHolding_ = false;
+  float level_ = 0;  // the output as last emitted
 };
 
 }  // namespace duvo::msx
