@@ -13,7 +13,9 @@ namespace {
 // together are merged, which bounds the work however short the periods.
 constexpr std::uint64_t kCyclesPerTick = 8;
 
-constexpr float kFullSwing = 255.0f * 15.0f;
+// A channel's output is its sample times its volume, over 16 (rounded
+// down): a full-volume wave from -128 to 127 swings from -120 to 119.
+constexpr float kFullSwing = 239.0f;
 
 }  // namespace
 
@@ -59,7 +61,7 @@ int Scc::outputSum() const {
   for (int channel = 0; channel < 5; ++channel) {
     if ((enabled_ & (1 << channel)) != 0) {
       const auto& wave = waves_[static_cast<std::size_t>(std::min(channel, 3))];
-      sum += wave[positions_[channel]] * volumes_[channel];
+      sum += (wave[positions_[channel]] * volumes_[channel]) >> 4;
     }
   }
   return sum;

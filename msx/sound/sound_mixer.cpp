@@ -11,9 +11,9 @@ namespace {
 // One channel's swing at full volume, as the reference machine records it
 // (a share of full scale); three channels and the click together stay
 // within it.
-constexpr float kPsgChannelSwing = 0.255f;
+constexpr float kPsgChannelSwing = 0.2535f;
 constexpr float kKeyClickSwing = 0.756f * kPsgChannelSwing;
-constexpr float kSccChannelSwing = 0.750f * kPsgChannelSwing;
+constexpr float kSccChannelSwing = 0.7496f * kPsgChannelSwing;
 
 }  // namespace
 
