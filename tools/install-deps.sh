@@ -23,6 +23,9 @@ tests=(
   chromium
   # The formatting check.
   clang-format
+  # The MSX engine's cartridges of our own, and the reference emulator that
+  # its sound is compared with.
+  pasmo openmsx cbios
   # The Debian package and its checks: CPack's dependency lookup needs file.
   file dpkg-dev desktop-file-utils appstream groff-base
 )
