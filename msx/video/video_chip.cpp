@@ -54,23 +54,23 @@ std::uint8_t VideoChip::readStatus(std::uint64_t cycle) {
   return value;
 }
 
-// Two bytes: the first is held; the second's top bits say what to do with
-// it: 10 writes a register, 00 sets the address and reads ahead, 01 sets
-// the address for writing.
+// Two bytes. The first is held, and goes at once into the address
+// counter's low byte; the second's low six bits become its high bits, and
+// its top two bits say what else to do: 1x writes the held byte to a
+// register, 00 reads ahead for reading, 01 leaves the counter for writing.
 void VideoChip::writeControl(std::uint64_t cycle, std::uint8_t value) {
   runUntil(cycle);
   if (!first_byte_stored_) {
     first_byte_ = value;
     first_byte_stored_ = true;
+    address_ = static_cast<std::uint16_t>((address_ & 0x3F00) | value);
     return;
   }
   first_byte_stored_ = false;
+  address_ = static_cast<std::uint16_t>(((value & 0x3F) << 8) | first_byte_);
   if (value & 0x80) {
     setRegister(value & 0x07, first_byte_);
-    return;
-  }
-  address_ = static_cast<std::uint16_t>(((value & 0x3F) << 8) | first_byte_);
-  if (!(value & 0x40)) {
+  } else if (!(value & 0x40)) {
     read_buffer_ = vram_[address_];
     address_ = (address_ + 1) & (kVramSize - 1);
   }
