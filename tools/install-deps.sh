@@ -23,6 +23,9 @@ tests=(
   chromium
   # The formatting check.
   clang-format
+  # The MSX machine's references: openMSX running C-BIOS, and the assembler
+  # of our test cartridges.
+  openmsx cbios pasmo
   # The Debian package and its checks: CPack's dependency lookup needs file.
   file dpkg-dev desktop-file-utils appstream groff-base
 )
