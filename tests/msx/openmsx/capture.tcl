@@ -27,7 +27,7 @@ proc keep {} {
 }
 
 if {$::env(DUVO_CAPTURE_SOUND) ne ""} {
-  after time $::env(DUVO_CAPTURE_SOUND) { record start -audioonly $output/sound }
+  after time $::env(DUVO_CAPTURE_SOUND) { record start -audioonly -mono $output/sound }
 }
 # Frames are only drawn at full speed: the last tenth of a second runs
 # throttled so that the screenshot has one.

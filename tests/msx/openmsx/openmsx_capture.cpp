@@ -30,6 +30,37 @@ std::string Quoted(const std::filesystem::path& path) {
 
 }  // namespace
 
+// The chunks of a RIFF file: "fmt " for the format, "data" for the samples.
+Sound ReadSound(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                        std::istreambuf_iterator<char>());
+  const auto word = [&](std::size_t at) { return bytes[at] | bytes[at + 1] << 8; };
+  const auto doubleword = [&](std::size_t at) {
+    return static_cast<std::size_t>(word(at)) | static_cast<std::size_t>(word(at + 2)) << 16;
+  };
+  if (bytes.size() < 12 || std::string(bytes.begin(), bytes.begin() + 4) != "RIFF") {
+    throw std::runtime_error(path.string() + " is not a WAV file");
+  }
+  Sound sound;
+  for (std::size_t at = 12; at + 8 <= bytes.size();) {
+    const std::string id(bytes.begin() + at, bytes.begin() + at + 4);
+    const std::size_t size = std::min(doubleword(at + 4), bytes.size() - at - 8);
+    if (id == "fmt ") {
+      if (word(at + 8) != 1 || word(at + 10) != 1 || word(at + 22) != 16) {
+        throw std::runtime_error(path.string() + " is not 16-bit mono PCM");
+      }
+      sound.rate = static_cast<int>(doubleword(at + 12));
+    } else if (id == "data") {
+      for (std::size_t sample = 0; sample + 1 < size; sample += 2) {
+        sound.samples.push_back(static_cast<std::int16_t>(word(at + 8 + sample)));
+      }
+    }
+    at += 8 + size + (size & 1);
+  }
+  return sound;
+}
+
 std::filesystem::path CartridgePath(const std::string& name) {
   return std::filesystem::path(DUVO_MSX_CARTRIDGE_DIR) / (name + ".rom");
 }

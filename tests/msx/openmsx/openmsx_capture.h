@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "tests/support/png_file.h"
@@ -26,6 +27,13 @@ struct CaptureOptions {
   double seconds = 4;                // the emulated moment everything is kept at
   std::optional<double> sound_from;  // records the sound from here to `seconds`
 };
+
+// A WAV file of 16-bit mono samples, as the capture records them.
+struct Sound {
+  int rate = 0;
+  std::vector<std::int16_t> samples;
+};
+Sound ReadSound(const std::filesystem::path& path);
 
 // The path of one of our cartridges in the build.
 std::filesystem::path CartridgePath(const std::string& name);

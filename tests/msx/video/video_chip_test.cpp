@@ -16,7 +16,9 @@ using testing::PortStep;
 constexpr std::uint64_t kLine = VideoChip::kCyclesPerLine;
 constexpr std::uint64_t kFrame = VideoChip::kCyclesPerFrame;
 // The start of the nth whole frame since power-on.
-constexpr std::uint64_t FrameStart(int n) { return VideoChip::kFirstFrameCycle + n * kFrame; }
+constexpr std::uint64_t FrameStart(int n) {
+  return VideoChip::kFirstFrameCycle + n * kFrame;
+}
 constexpr std::uint64_t kInterruptCycle = FrameStart(0) + VideoChip::kInterruptCycle;
 
 void WriteRegister(VideoChip& chip, std::uint64_t cycle, int number, std::uint8_t value) {
