@@ -4,9 +4,11 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <stdexcept>
 #include <string>
 
@@ -26,6 +28,19 @@ std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path, std::size
 
 std::string Quoted(const std::filesystem::path& path) {
   return "'" + path.string() + "'";
+}
+
+// pasmo's symbol file: "label EQU 04026H" a line.
+std::map<std::string, int> ReadSymbols(const std::filesystem::path& path) {
+  std::ifstream file(path);
+  if (!file) throw std::runtime_error("cannot read " + path.string());
+  std::map<std::string, int> symbols;
+  std::string label, equ, value;
+  while (file >> label >> equ >> value) {
+    if (!value.empty() && (value.back() == 'H' || value.back() == 'h')) value.pop_back();
+    symbols[label] = std::stoi(value, nullptr, 16);
+  }
+  return symbols;
 }
 
 }  // namespace
@@ -71,6 +86,19 @@ std::optional<OpenMsxCapture> CaptureWithOpenMsx(const std::filesystem::path& ca
   std::string command =
       Quoted(DUVO_OPENMSX_CAPTURE) + " --seconds " + std::to_string(options.seconds);
   if (options.sound_from) command += " --sound " + std::to_string(*options.sound_from);
+  std::map<int, std::string> labels;
+  if (!options.trace_labels.empty()) {
+    std::filesystem::path symbol_file = cartridge;
+    const std::map<std::string, int> symbols = ReadSymbols(symbol_file.replace_extension(".sym"));
+    std::string addresses;
+    for (const std::string& label : options.trace_labels) {
+      const auto symbol = symbols.find(label);
+      if (symbol == symbols.end()) throw std::runtime_error("no label " + label);
+      labels[symbol->second] = label;
+      addresses += (addresses.empty() ? "" : " ") + std::to_string(symbol->second);
+    }
+    command += " --trace " + std::to_string(options.trace_from) + " '" + addresses + "'";
+  }
   command += " " + Quoted(cartridge) + " " + Quoted(folder);
   const int status = std::system(command.c_str());
   if (WIFEXITED(status) && WEXITSTATUS(status) == 77) return std::nullopt;
@@ -85,6 +113,16 @@ std::optional<OpenMsxCapture> CaptureWithOpenMsx(const std::filesystem::path& ca
   capture.vram = ReadBytes(folder / "vram.bin", 0x4000);
   capture.ram = ReadBytes(folder / "ram.bin", 0x10000);
   if (options.sound_from) capture.sound = folder / "sound.wav";
+  if (!labels.empty()) {
+    std::ifstream trace(folder / "breakpoints.txt");
+    double seconds;
+    BreakpointHit hit;
+    while (trace >> seconds >> hit.pc >> hit.af >> hit.bc >> hit.de >> hit.hl) {
+      hit.cycle = static_cast<std::uint64_t>(std::llround(seconds * 3579545.0));
+      hit.label = labels[hit.pc];
+      capture.hits.push_back(hit);
+    }
+  }
   return capture;
 }
 
