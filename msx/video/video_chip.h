@@ -44,7 +44,7 @@ class VideoChip {
   VideoChip();
 
   // Power-on at T-state 0: VRAM, registers, status, address and latches
-  // cleared, a frame starting.
+  // cleared, 268 lines into a frame.
   void reset();
 
   // Port 98h.
