@@ -18,8 +18,8 @@ void VideoChip::reset() {
   first_byte_stored_ = false;
   now_ = 0;
   // Past the partial frame's picture lines and its flag.
-  frame_start_ = static_cast<std::int64_t>(kFirstFrameCycle) -
-                 static_cast<std::int64_t>(kCyclesPerFrame);
+  frame_start_ =
+      static_cast<std::int64_t>(kFirstFrameCycle) - static_cast<std::int64_t>(kCyclesPerFrame);
   next_line_ = kPictureHeight;
   frame_flag_set_ = true;
   frame_count_ = 0;

@@ -94,8 +94,8 @@ class VideoChip {
   // The T-state at which the present frame began: before power-on for the
   // first, partial one.
   std::int64_t frame_start_ = 0;
-  int next_line_ = 0;              // the present frame's next line to draw
-  bool frame_flag_set_ = false;    // whether this frame's flag moment has passed
+  int next_line_ = 0;            // the present frame's next line to draw
+  bool frame_flag_set_ = false;  // whether this frame's flag moment has passed
   std::uint64_t frame_count_ = 0;
 
   Picture pictures_[2]{};
