@@ -24,7 +24,7 @@ tests=(
   # The formatting check.
   clang-format
   # The MSX engine's cartridges of our own, and the reference emulator that
-  # its sound is compared with.
+  # its pictures and sound are compared with.
   pasmo openmsx cbios
   # The Debian package (built from debian/) and its checks.
   file dpkg-dev debhelper lintian desktop-file-utils appstream groff-base
