@@ -15,6 +15,8 @@ struct ScriptStep {
   double at_seconds = 0;
   InputEvent key;
   std::string file;  // for Screenshot and Text
+  // A screenshot as a window of this size shows it; 0: the mode's own pixels.
+  int width = 0, height = 0;
 };
 
 struct Script {
@@ -22,8 +24,8 @@ struct Script {
   double end_seconds = 0;         // the time reached by the last line
 };
 
-// One command a line: wait S, key NAME, type TEXT, screenshot FILE, text
-// FILE; blank lines and lines starting with # are ignored. Throws
+// One command a line: wait S, key NAME, type TEXT, screenshot FILE
+// [WIDTHxHEIGHT], text FILE; blank lines and lines starting with # are ignored. Throws
 // std::invalid_argument "NAME:LINE: ..." for the first line it refuses.
 Script ParseScript(const std::string& text, const std::string& script_name);
 

@@ -15,6 +15,11 @@ namespace duvo {
 void WritePng(const std::filesystem::path& path, const Screen& screen) {
   std::vector<std::uint32_t> frame;
   FillRgbFrame(screen, frame);
+  WritePng(path, frame, screen.width, screen.height);
+}
+
+void WritePng(const std::filesystem::path& path, const std::vector<std::uint32_t>& frame, int width,
+              int height) {
   std::vector<png_byte> rgb;
   rgb.reserve(frame.size() * 3);
   for (const std::uint32_t colour : frame) {
@@ -26,8 +31,8 @@ void WritePng(const std::filesystem::path& path, const Screen& screen) {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(screen.width);
-  image.height = static_cast<png_uint_32>(screen.height);
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
   image.format = PNG_FORMAT_RGB;
   // Encoded whole in memory first, so that nothing is written of a picture
   // that cannot be made.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/hosts/shared/speaker_model.h"
 
 namespace duvo {
 
@@ -20,6 +21,7 @@ class SoundCard {
     bool hide_library_errors = false;
     // The host handles the ending signals itself.
     bool leave_signals_alone = false;
+    SpeakerSound sound = SpeakerSound::Model;
   };
 
   // clock is the host's clock; the card's own thread reads it too.
@@ -65,6 +67,8 @@ class SoundCard {
   double stream_seconds_ = 0;  // the host time the stream has reached
   bool synced_ = false;
   bool silent_ = false;
+  bool through_cone_ = true;
+  SpeakerCone cone_;
 };
 
 }  // namespace duvo

@@ -27,7 +27,7 @@ void SpeakerOutput::resend(SoundCard& card) const {
 std::string SpeakerOutput::writeRecording(double end_seconds) {
   if (record_path_.empty()) return {};
   try {
-    WriteWav(record_path_, record_.playedUntil(end_seconds), end_seconds, kSampleRate);
+    WriteWav(record_path_, record_.playedUntil(end_seconds), end_seconds, kSampleRate, recorded_);
   } catch (const std::exception& failure) {
     failed_ = true;
     return std::string("duvo: ") + failure.what() + "\n";

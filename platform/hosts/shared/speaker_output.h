@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/hosts/shared/speaker_model.h"
 #include "platform/hosts/shared/speaker_record.h"
 
 namespace duvo {
@@ -14,8 +15,10 @@ class SoundCard;
 
 class SpeakerOutput {
  public:
-  // record_path: the WAV file to write at the end, or empty for none.
-  explicit SpeakerOutput(std::string record_path) : record_path_(std::move(record_path)) {}
+  // record_path: the WAV file to write at the end, or empty for none;
+  // recorded: how it sounds there.
+  SpeakerOutput(std::string record_path, SpeakerSound recorded)
+      : record_path_(std::move(record_path)), recorded_(recorded) {}
 
   // The timeline given at now_seconds; card, when there is one, plays it.
   void play(const std::vector<Tone>& timeline, double now_seconds, SoundCard* card);
@@ -33,6 +36,7 @@ class SpeakerOutput {
 
  private:
   const std::string record_path_;
+  const SpeakerSound recorded_;
   SpeakerRecord record_;
   bool failed_ = false;
 };

@@ -5,13 +5,14 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/hosts/shared/speaker_model.h"
 
 namespace duvo {
 
 // The tones (in order of start, on the host clock) from time 0 to
-// duration_seconds. Throws std::runtime_error naming the file when it cannot
-// be written.
+// duration_seconds, sounding as sound says. Throws std::runtime_error naming
+// the file when it cannot be written.
 void WriteWav(const std::filesystem::path& path, const std::vector<Tone>& tones,
-              double duration_seconds, int sample_rate);
+              double duration_seconds, int sample_rate, SpeakerSound sound = SpeakerSound::Square);
 
 }  // namespace duvo

@@ -50,9 +50,9 @@ int HighestNumber(const std::filesystem::path& folder) {
   return highest;
 }
 
-}  // namespace
-
-std::filesystem::path SaveScreenshot(const std::filesystem::path& folder, const Screen& screen) {
+// The next free numbered name in folder, written by write.
+std::filesystem::path SaveNumbered(const std::filesystem::path& folder,
+                                   const std::function<void(const std::filesystem::path&)>& write) {
   for (int number = HighestNumber(folder) + 1; number <= kLastNumber; ++number) {
     const std::filesystem::path path = folder / NameOf(number);
     // The name is taken by creating the file: one made meanwhile by
@@ -64,7 +64,7 @@ std::filesystem::path SaveScreenshot(const std::filesystem::path& folder, const 
     }
     ::close(file);
     try {
-      WritePng(path, screen);
+      write(path);
     } catch (...) {
       std::error_code ignored;
       std::filesystem::remove(path, ignored);
@@ -74,6 +74,19 @@ std::filesystem::path SaveScreenshot(const std::filesystem::path& folder, const 
   }
   throw std::runtime_error("no free screenshot name in " +
                            (folder.empty() ? std::string(".") : folder.string()));
+}
+
+}  // namespace
+
+std::filesystem::path SaveScreenshot(const std::filesystem::path& folder, const Screen& screen) {
+  return SaveNumbered(folder, [&](const std::filesystem::path& path) { WritePng(path, screen); });
+}
+
+std::filesystem::path SaveScreenshot(const std::filesystem::path& folder,
+                                     const std::vector<std::uint32_t>& pixels, int width,
+                                     int height) {
+  return SaveNumbered(
+      folder, [&](const std::filesystem::path& path) { WritePng(path, pixels, width, height); });
 }
 
 }  // namespace duvo

@@ -1,5 +1,7 @@
 #include "platform/hosts/window/window_picture.h"
 
+#include <algorithm>
+
 #include "platform/hosts/shared/rgb_frame.h"
 
 namespace duvo {
@@ -37,31 +39,63 @@ void WindowPicture::draw(SDL_Window* window, double t) {
   // on; the window's next change of size brings it back.
   SDL_Surface* pixels = SDL_GetWindowSurface(window);
   if (pixels == nullptr) return;
-  SDL_FillRect(pixels, nullptr, SDL_MapRGB(pixels->format, 0, 0, 0));
   view_ = ViewRect(pixels->w, pixels->h);
-  if (frame_width_ > 0 && frame_height_ > 0) {
-    // The frame's 0xFFRRGGBB pixels as they are; the blit scales them.
-    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(
-        frame_.data(), frame_width_, frame_height_, 32, frame_width_ * 4, SDL_PIXELFORMAT_RGB888);
-    if (frame != nullptr) {
-      SDL_BlitScaled(frame, nullptr, pixels, &view_);
-      SDL_FreeSurface(frame);
-    }
-  }
+  drawFrame(pixels);
   cursor_.drawOverPicture(pixels, view_, frame_width_, frame_height_, t);
   SDL_UpdateWindowSurface(window);
 }
 
-SDL_Rect WindowPicture::ViewRect(int width, int height) {
-  SDL_Rect view{0, 0, width, height};
-  if (width * 3 > height * 4) {
-    view.w = height * 4 / 3;
-  } else {
-    view.h = width * 3 / 4;
+// The look draws 0x00RRGGBB pixels: straight into a window that has them,
+// through a copy into any other.
+void WindowPicture::drawFrame(SDL_Surface* pixels) {
+  const RgbPicture picture{frame_.data(), frame_width_, frame_height_};
+  const bool direct = pixels->format->BytesPerPixel == 4 && pixels->format->Rmask == 0xFF0000 &&
+                      pixels->format->Gmask == 0xFF00 && pixels->format->Bmask == 0xFF;
+  if (direct) {
+    if (SDL_MUSTLOCK(pixels) && SDL_LockSurface(pixels) != 0) return;
+    monitor_.drawWhole(
+        look_, picture,
+        {static_cast<std::uint32_t*>(pixels->pixels), pixels->w, pixels->h, pixels->pitch / 4});
+    if (SDL_MUSTLOCK(pixels)) SDL_UnlockSurface(pixels);
+    return;
   }
-  view.x = (width - view.w) / 2;
-  view.y = (height - view.h) / 2;
-  return view;
+  converted_.resize(static_cast<std::size_t>(pixels->w) * static_cast<std::size_t>(pixels->h));
+  monitor_.forgetSurface();
+  monitor_.drawWhole(look_, picture, {converted_.data(), pixels->w, pixels->h, pixels->w});
+  SDL_Surface* copy = SDL_CreateRGBSurfaceWithFormatFrom(converted_.data(), pixels->w, pixels->h,
+                                                         32, pixels->w * 4, SDL_PIXELFORMAT_RGB888);
+  if (copy == nullptr) return;
+  SDL_BlitSurface(copy, nullptr, pixels, nullptr);
+  SDL_FreeSurface(copy);
+}
+
+WindowPicture::Shown WindowPicture::WhatIsShown(SDL_Window* window) {
+  Shown shown;
+  SDL_Surface* pixels = SDL_GetWindowSurface(window);
+  if (pixels == nullptr) return shown;
+  SDL_Surface* copy =
+      SDL_CreateRGBSurfaceWithFormat(0, pixels->w, pixels->h, 32, SDL_PIXELFORMAT_RGB888);
+  if (copy == nullptr) return shown;
+  if (SDL_BlitSurface(pixels, nullptr, copy, nullptr) == 0 &&
+      (!SDL_MUSTLOCK(copy) || SDL_LockSurface(copy) == 0)) {
+    shown.width = copy->w;
+    shown.height = copy->h;
+    shown.pixels.resize(static_cast<std::size_t>(copy->w) * static_cast<std::size_t>(copy->h));
+    for (int y = 0; y < copy->h; ++y) {
+      const auto* row =
+          reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(copy->pixels) +
+                                                 static_cast<std::ptrdiff_t>(y) * copy->pitch);
+      std::copy_n(row, copy->w, shown.pixels.begin() + static_cast<std::ptrdiff_t>(y) * copy->w);
+    }
+    if (SDL_MUSTLOCK(copy)) SDL_UnlockSurface(copy);
+  }
+  SDL_FreeSurface(copy);
+  return shown;
+}
+
+SDL_Rect WindowPicture::ViewRect(int width, int height) {
+  const PictureRect rect = FourByThreeRect(width, height);
+  return {rect.x, rect.y, rect.width, rect.height};
 }
 
 }  // namespace duvo

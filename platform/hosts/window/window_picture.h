@@ -1,6 +1,7 @@
-// The window's picture: the last frame presented, scaled into the window's
-// pixels as a 4:3 view, with the text cursor over it. Frames are drawn at
-// once but paced to one a refresh when they come in a stream.
+// The window's picture: the last frame presented, drawn in its look into the
+// window's own pixels (all of them on a high-density display) as a 4:3 view,
+// with the text cursor over it. Frames are drawn at once but paced to one a
+// refresh when they come in a stream.
 #pragma once
 
 #include <SDL.h>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/hosts/shared/monitor_look.h"
 #include "platform/hosts/window/blinking_cursor.h"
 #include "platform/internal/screen.h"
 
@@ -18,11 +20,20 @@ namespace duvo {
 class WindowPicture {
  public:
   void setRefreshSeconds(double seconds) { refresh_seconds_ = seconds; }
+  // The look, drawn from the next drawing on.
+  void setLook(Look look) {
+    look_ = look;
+    damage();
+  }
+  Look look() const { return look_; }
 
   // Takes the screen presented at t as the frame to draw next.
   void take(const Screen& screen, double t);
   // Marks the window as having lost its pixels: it is drawn again at once.
-  void damage() { window_damaged_ = true; }
+  void damage() {
+    window_damaged_ = true;
+    monitor_.forgetSurface();
+  }
   // Whether a frame or a redraw waits to be drawn.
   bool drawPending() const { return frame_pending_ || window_damaged_; }
 
@@ -39,8 +50,17 @@ class WindowPicture {
   // The largest 4:3 picture a window of width x height holds, in its middle.
   static SDL_Rect ViewRect(int width, int height);
 
+  // What the window shows now, 0x00RRGGBB a pixel, row by row; its width
+  // and height in pixels. Empty when it has nothing to show.
+  struct Shown {
+    std::vector<std::uint32_t> pixels;
+    int width = 0, height = 0;
+  };
+  static Shown WhatIsShown(SDL_Window* window);
+
  private:
   double frameDue() const;
+  void drawFrame(SDL_Surface* pixels);
 
   std::vector<std::uint32_t> frame_;
   int frame_width_ = 0, frame_height_ = 0;
@@ -48,6 +68,10 @@ class WindowPicture {
   bool window_damaged_ = false;
   double refresh_seconds_ = 1.0 / 60;
   double last_frame_draw_ = -kForever;
+
+  Look look_ = Look::Sharp;
+  MonitorLook monitor_;
+  std::vector<std::uint32_t> converted_;  // for a window whose pixels are not 0x00RRGGBB
 
   SDL_Rect view_{0, 0, 0, 0};
   BlinkingCursor cursor_;

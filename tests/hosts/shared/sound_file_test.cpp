@@ -113,6 +113,8 @@ TEST(HeadlessRecordingTest, RecordsWhatTheSpeakerPlayedOverTheRun) {
   const auto folder = testing::MakeTemporaryFolder();
   HeadlessOptions options;
   options.record_audio_path = (folder / "run.wav").string();
+  // The bare square wave, whose half waves count each tone's time.
+  options.record_square = true;
   options.start_time = LocalTime{};
   auto host = MakeHeadlessHost("wait 2\nkey a\n", options);
   host->speaker({{0.0, 1.0, 500, false}, {1.0, 1.5, 250, false}});
@@ -129,7 +131,7 @@ TEST(HeadlessRecordingTest, RecordsWhatTheSpeakerPlayedOverTheRun) {
 
 TEST(SpeakerOutputTest, WritesTheRecordingOnlyWhenAskedAndReportsAFailureAsALine) {
   const auto folder = testing::MakeTemporaryFolder();
-  SpeakerOutput recorded((folder / "out.wav").string());
+  SpeakerOutput recorded((folder / "out.wav").string(), SpeakerSound::Square);
   recorded.play({{0.0, 1.0, 500, false}}, 0, nullptr);
   recorded.play({}, 0.5, nullptr);  // silenced halfway
   EXPECT_EQ(recorded.writeRecording(1), "");
@@ -138,12 +140,12 @@ TEST(SpeakerOutputTest, WritesTheRecordingOnlyWhenAskedAndReportsAFailureAsALine
   EXPECT_NEAR(ZeroCrossings(wav, 0.0, 0.5), 500, 1);
   EXPECT_EQ(ZeroCrossings(wav, 0.51, 1.0), 0);
 
-  SpeakerOutput unrecorded("");
+  SpeakerOutput unrecorded("", SpeakerSound::Model);
   unrecorded.play({{0.0, 1.0, 500, false}}, 0, nullptr);
   EXPECT_EQ(unrecorded.writeRecording(1), "");
 
   const std::string missing = (folder / "no such folder" / "out.wav").string();
-  SpeakerOutput failing(missing);
+  SpeakerOutput failing(missing, SpeakerSound::Model);
   EXPECT_EQ(failing.writeRecording(1),
             "duvo: cannot write " + missing + ": No such file or directory\n");
   EXPECT_TRUE(failing.failed());

@@ -639,6 +639,8 @@ TEST_F(WindowHostTest, PlaysAToneOnTheSoundCardAndRecordsIt) {
   HostOptions options;
   options.scale = 1;
   options.record_audio_path = (folder / "played.wav").string();
+  // The bare square wave, whose half waves count the tone's time.
+  options.speaker = SpeakerSound::Square;
   int status = -1;
   {
     // The card opens when the first tone or the first frame needs it.
