@@ -18,13 +18,15 @@ struct ReferenceCallbacks {
   }
   static void Write(Z80EX_CONTEXT* cpu, Z80EX_WORD address, Z80EX_BYTE value, void* data) {
     ReferenceZ80& self = Self(data);
-    self.memory[address] = value;
+    if (address >= self.read_only_below) self.memory[address] = value;
     self.log.push_back({BusAccess::kWrite, address, value, Now(cpu, self)});
   }
   // z80ex gives a port access the T-state after its machine cycle's first.
   static Z80EX_BYTE In(Z80EX_CONTEXT* cpu, Z80EX_WORD port, void* data) {
     ReferenceZ80& self = Self(data);
-    const std::uint8_t value = PortValue(port, self.port_reads_++);
+    const std::uint8_t value = self.fixed_port_value >= 0
+                                   ? static_cast<std::uint8_t>(self.fixed_port_value)
+                                   : PortValue(port, self.port_reads_++);
     self.log.push_back({BusAccess::kIn, port, value, Now(cpu, self) - 1});
     return value;
   }

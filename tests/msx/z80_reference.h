@@ -24,6 +24,8 @@ class ReferenceZ80 {
   std::array<std::uint8_t, 65536> memory{};
   std::vector<BusAccess> log;
   std::uint8_t data_bus = 0xFF;
+  std::uint32_t read_only_below = 0;  // writes there are dropped, as in ROM
+  int fixed_port_value = -1;          // 0..255: what every port read gives instead
 
   // Everything but WZ, which z80ex neither shows nor takes, and the EI and
   // prefix states. PC while halted is the address after the HALT, as ours.

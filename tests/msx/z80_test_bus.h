@@ -35,13 +35,14 @@ struct TestBus {
   std::uint64_t port_reads = 0;
   std::uint8_t data_bus = 0xFF;  // what an interrupt acknowledge reads
   int acknowledges = 0;
-  int fixed_port_value = -1;  // 0..255: what every port read gives instead
+  int fixed_port_value = -1;          // 0..255: what every port read gives instead
+  std::uint32_t read_only_below = 0;  // writes there are dropped, as in ROM
   const msx::Z80<TestBus>* cpu = nullptr;
   std::uint64_t instruction_start = 0;
 
   std::uint8_t read(std::uint16_t address) { return memory[address]; }
   void write(std::uint16_t address, std::uint8_t value) {
-    memory[address] = value;
+    if (address >= read_only_below) memory[address] = value;
     log.push_back({BusAccess::kWrite, address, value, now()});
   }
   std::uint8_t in(std::uint16_t port) {
