@@ -2,7 +2,7 @@
 // state per M1 cycle, memory through four 16 KB pages, a frame interrupt
 // every 1/50 s whose handler reads the video status to let go of the line.
 // Prints emulated MHz on one core. The same source runs natively and, built
-// with emscripten (bench/msx/z80_wasm_bench.sh), under node.
+// with emscripten (bench/msx/z80_bench.sh runs both), under node.
 #include <algorithm>
 #include <array>
 #include <chrono>

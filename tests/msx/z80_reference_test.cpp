@@ -137,11 +137,12 @@ bool SameRegisters(const Z80Registers& a, const Z80Registers& b) {
          a.halted == b.halted;
 }
 
-// The opcode at address, after the DD and FD prefixes there.
+// The opcode at address after the DD and FD prefixes there, or the byte
+// `offset` places after it.
 std::uint8_t OpcodeAfterIndexPrefix(const std::array<std::uint8_t, 65536>& memory,
-                                    std::uint16_t address) {
+                                    std::uint16_t address, int offset = 0) {
   while (memory[address] == 0xDD || memory[address] == 0xFD) ++address;
-  return memory[address];
+  return memory[static_cast<std::uint16_t>(address + offset)];
 }
 
 enum class Event { kNone, kInterrupt, kNmi };
@@ -239,8 +240,7 @@ StreamResult RunStream(std::uint64_t seed, int m1_wait_states, int length, Cover
     // The instruction may overwrite itself: its bytes are read first.
     const std::uint8_t opcode = OpcodeAfterIndexPrefix(bus.memory, before.pc);
     const bool reads_port_c =
-        bus.memory[before.pc] == 0xED &&
-        (bus.memory[static_cast<std::uint16_t>(before.pc + 1)] & 0xC7) == 0x40;
+        opcode == 0xED && (OpcodeAfterIndexPrefix(bus.memory, before.pc, 1) & 0xC7) == 0x40;
     std::string bytes;
     for (int i = 0; i < 4; ++i) bytes += " " + Hex(bus.memory[(before.pc + i) & 0xFFFF], 2);
 
