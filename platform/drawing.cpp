@@ -6,7 +6,7 @@
 
 #include "platform/errors.h"
 #include "platform/graphics.h"
-#include "platform/internal/machine_state.h"
+#include "platform/internal/screen_changes.h"
 
 namespace duvo {
 

@@ -83,16 +83,14 @@ class Host {
   // the program.
   virtual bool endRequested() { return false; }
 
-  // The program has ended with this status; give the display back.
-  virtual void finish(int exit_status, const std::string& error_text) {
-    (void)exit_status;
+  // The program has ended with this status; give the display back. Returns
+  // the status the run ends with: the program's, or 2 after a program that
+  // ended well when a file the run was asked to write (a screenshot, a text
+  // dump, a recording) could not be written.
+  virtual int finish(int exit_status, const std::string& error_text) {
     (void)error_text;
+    return exit_status;
   }
-
-  // After finish: whether a file the run was asked to write (a screenshot,
-  // a text dump, a recording) could not be written. A program that ended
-  // well then ends with status 2.
-  virtual bool captureFailed() const { return false; }
 };
 
 }  // namespace duvo

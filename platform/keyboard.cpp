@@ -8,6 +8,7 @@
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/internal/machine_state.h"
+#include "platform/internal/screen_changes.h"
 #include "platform/internal/speaker.h"
 
 namespace duvo {

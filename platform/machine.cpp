@@ -54,9 +54,9 @@ int RunOnHost(Host& host, const std::function<void()>& program) {
     end = {1, error.what()};
   }
   host.present(CurrentScreen());
-  host.finish(end.exit_status, end.error_text);
+  const int status = host.finish(end.exit_status, end.error_text);
   Machine().host = nullptr;
-  return end.exit_status == 0 && host.captureFailed() ? 2 : end.exit_status;
+  return status;
 }
 
 }  // namespace duvo

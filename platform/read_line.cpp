@@ -9,8 +9,9 @@
 #include "platform/host.h"
 #include "platform/internal/input_parse.h"
 #include "platform/internal/keyboard.h"
-#include "platform/internal/machine_state.h"
 #include "platform/internal/screen.h"
+#include "platform/internal/screen_changes.h"
+#include "platform/internal/waiting.h"
 
 namespace duvo {
 namespace {

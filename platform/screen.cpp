@@ -6,6 +6,7 @@
 #include "platform/graphics.h"
 #include "platform/internal/attribute_colors.h"
 #include "platform/internal/machine_state.h"
+#include "platform/internal/screen_changes.h"
 #include "platform/internal/text_state.h"
 
 namespace duvo {

@@ -11,6 +11,7 @@
 #include "platform/host.h"
 #include "platform/internal/machine.h"
 #include "platform/internal/machine_state.h"
+#include "platform/internal/waiting.h"
 
 namespace duvo {
 namespace {

@@ -12,6 +12,7 @@
 #include "platform/internal/attribute_colors.h"
 #include "platform/internal/fonts.h"
 #include "platform/internal/machine_state.h"
+#include "platform/internal/screen_changes.h"
 #include "platform/internal/text_state.h"
 
 namespace duvo {

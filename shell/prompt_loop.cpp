@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "msxbasic/msx_basic.h"
@@ -36,26 +37,43 @@ void StartEmulation() {
   RunMsxBasic();
 }
 
+// The function keys as SetSoftKey numbers them.
+constexpr int kNoSoftKey = 0;
+constexpr int kF12 = 31;
+
 struct Command {
   std::array<std::string_view, 4> words;  // every accepted spelling; the rest empty
+  int soft_key;  // the key that types the first word and Enter: 1..10 (F1..F10) or kF12
   void (*run)();
 };
 
 // Tested in this order; a word matches only byte for byte, whole line.
 constexpr std::array<Command, 12> kCommands{{
-    {{"Help", "HELP"}, HelpPanel},
-    {{"Dir", "DIR"}, DirectoryListing},
-    {{"Info", "INFO"}, InfoPanel},
-    {{"About", "ABOUT"}, AboutPanel},
-    {{"Blink", "CLS"}, Blink},
-    {{"Emu", "EMU"}, EmulationInfoPanel},
-    {{"Start", "START"}, StartEmulation},
-    {{"Mem", "MEM"}, MemoryFigures},
-    {{"Roms", "ROMS"}, RomListing},
-    {{"Play", "PLAY"}, Launcher},
-    {{"q1v8ka"}, PongGame},
-    {{"Quit", "QUIT", "exit", "EXIT"}, FarewellScreen},
+    {{"Help", "HELP"}, 1, HelpPanel},
+    {{"Dir", "DIR"}, 2, DirectoryListing},
+    {{"Info", "INFO"}, 3, InfoPanel},
+    {{"About", "ABOUT"}, 5, AboutPanel},
+    {{"Blink", "CLS"}, 6, Blink},
+    {{"Emu", "EMU"}, 7, EmulationInfoPanel},
+    {{"Start", "START"}, 4, StartEmulation},
+    {{"Mem", "MEM"}, 8, MemoryFigures},
+    {{"Roms", "ROMS"}, 9, RomListing},
+    {{"Play", "PLAY"}, kF12, Launcher},
+    {{"q1v8ka"}, kNoSoftKey, PongGame},
+    {{"Quit", "QUIT", "exit", "EXIT"}, 10, FarewellScreen},
 }};
+
+constexpr bool EachSoftKeyTypesOneCommand() {
+  for (std::size_t i = 0; i < kCommands.size(); ++i) {
+    for (std::size_t j = i + 1; j < kCommands.size(); ++j) {
+      if (kCommands[i].soft_key != kNoSoftKey && kCommands[i].soft_key == kCommands[j].soft_key) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+static_assert(EachSoftKeyTypesOneCommand(), "two commands share a soft key");
 
 const Command* FindCommand(std::string_view line) {
   // An empty line must not match the table's unused (empty) spellings.
@@ -70,6 +88,14 @@ const Command* FindCommand(std::string_view line) {
 }
 
 }  // namespace
+
+void BindSoftKeys() {
+  for (const auto& command : kCommands) {
+    if (command.soft_key != kNoSoftKey) {
+      SetSoftKey(command.soft_key, std::string(command.words[0]) + "\r");
+    }
+  }
+}
 
 void PromptLoop() {
   for (;;) {

@@ -15,26 +15,6 @@ namespace duvo {
 
 namespace {
 
-struct SoftKeyBinding {
-  int key;  // 1..10 = F1..F10, 31 = F12
-  std::string_view word;
-};
-
-// Each key types its word and Enter, so it enters the word as a whole line.
-constexpr std::array<SoftKeyBinding, 11> kSoftKeys{{
-    {1, "Help"},
-    {2, "Dir"},
-    {3, "Info"},
-    {4, "Start"},
-    {5, "About"},
-    {6, "Blink"},
-    {7, "Emu"},
-    {8, "Mem"},
-    {9, "Roms"},
-    {10, "Quit"},
-    {31, "Play"},
-}};
-
 constexpr int kNextLine = 0;  // the row the cursor is on
 
 struct BootLine {
@@ -102,10 +82,6 @@ static_assert(AllLinesAre76Wide(), "a welcome-box line is not 76 characters wide
 
 void WriteEmptyLines(int count) {
   for (int i = 0; i < count; ++i) WriteText("");
-}
-
-void BindSoftKeys() {
-  for (const auto& binding : kSoftKeys) SetSoftKey(binding.key, std::string(binding.word) + "\r");
 }
 
 // The name at the left, the version at the right of an 80-column bar.
@@ -179,8 +155,8 @@ void RunDuvo() {
   try {
     StartUp();
     PromptLoop();
-  } catch (const RuntimeError&) {
-    ErrorExit();
+  } catch (const RuntimeError& error) {
+    ErrorExit(error.what());
   }
 }
 

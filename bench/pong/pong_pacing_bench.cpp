@@ -58,8 +58,8 @@ class TimedHost : public duvo::Host {
   double now() override { return inner_->now(); }
   void speaker(const std::vector<duvo::Tone>& timeline) override { inner_->speaker(timeline); }
   duvo::LocalTime wallClock() override { return inner_->wallClock(); }
-  void finish(int exit_status, const std::string& error_text) override {
-    inner_->finish(exit_status, error_text);
+  int finish(int exit_status, const std::string& error_text) override {
+    return inner_->finish(exit_status, error_text);
   }
 
  private:

@@ -1,15 +1,23 @@
 // The command line: which host runs the program, and with what options.
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
+#include <vector>
 
-#include "platform/hosts/capture_file.h"
+#include "platform/hosts/headless/script_file.h"
 #include "platform/hosts/hosts.h"
-#include "platform/hosts/script_file.h"
+#include "platform/hosts/shared/capture_file.h"
+#include "platform/hosts/shared/write_all.h"
 #include "platform/internal/machine.h"
 #include "platform/version.h"
 
@@ -33,19 +41,8 @@ namespace {
 
 constexpr std::string_view kUsageLine = "Usage: duvo [OPTION]...\n";
 
-constexpr std::string_view kOptions =
-    "Options:\n"
-    "  --terminal                run in this text terminal\n"
-    "  --scale N                 window of N times 640x480, N from 1 to 16\n"
-    "                            (default: fit the desktop)\n"
-    "  --fullscreen              start in full screen (Alt+Enter toggles it)\n"
-    "  --mute                    play no sound\n"
-    "  --record-audio FILE.wav   write what the speaker plays to a WAV file\n"
-    "  --capture-dir DIR         where Ctrl+F5 saves screenshots of the window\n"
-    "                            (default: the current folder)\n"
-    "  --headless --script FILE  run without a display, driven by a script\n"
-    "  -h, --help                show this help and end\n"
-    "  --version                 show the version and end\n"
+// What --help says after the list of options.
+constexpr std::string_view kOptionNotes =
     "\n"
     "Without --terminal or --headless Duvo opens a window when there is a\n"
     "display, and runs in the terminal otherwise. In the window Ctrl+F5 saves\n"
@@ -61,36 +58,18 @@ constexpr std::string_view kMachineSettings =
     "                  (default /dev/lp0; a file is created when missing)\n";
 
 constexpr std::string_view kHostExitStatuses =
-    "  2       a usage error, no display and no terminal to run in, or a\n"
-    "          screenshot, text dump or recording that could not be written\n"
-    "  3       headless: the program still ran 60 s after the script's last line\n"
-    "  128+N   ended by signal N\n";
+    "  2       a usage error, a write error on standard output, no display and\n"
+    "          no terminal to run in, or a screenshot, text dump or recording that\n"
+    "          could not be written\n"
+    "  3       headless: the program still ran 60 seconds after the script's\n"
+    "          last line\n"
+    "  128+N   ended by signal N, as a shell reports it (130 for Ctrl+C, 143\n"
+    "          for SIGTERM)\n";
 
 constexpr std::string_view kTryHelp = "Try 'duvo --help' for more information.\n";
 
-std::string HelpText(const ProgramDescription& description) {
-  std::string text(kUsageLine);
-  if (!description.summary.empty()) text += description.summary;
-  text += "\n";
-  text += kOptions;
-  text += "\nSettings (environment):\n";
-  text += description.settings;
-  text += kMachineSettings;
-  if (!description.files.empty()) text += "\nFiles:\n" + description.files;
-  text += "\nExit status:\n";
-  text += description.exit_statuses;
-  text += kHostExitStatuses;
-  return text;
-}
-
-struct CommandLine {
-  bool headless = false;
-  bool terminal = false;
-  bool help = false;
-  bool version = false;
-  std::string script_path;
-  HostOptions host_options;
-};
+// When no host was asked for and none of those tried can run.
+constexpr std::string_view kNowhereToRun = "no display and no terminal to run in";
 
 struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -103,70 +82,35 @@ struct NowhereToRun : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-CommandLine ParseCommandLine(int argc, char** argv) {
-  CommandLine line;
-  for (int i = 1; i < argc; ++i) {
-    std::string_view option = argv[i];
-    std::string value;
-    bool has_value = false;
-    if (const auto equals = option.find('='); option.starts_with("--") && equals != option.npos) {
-      value = option.substr(equals + 1);
-      option = option.substr(0, equals);
-      has_value = true;
-    }
-    const auto take_value = [&]() -> std::string {
-      if (has_value) return value;
-      if (i + 1 >= argc) throw UsageError(std::string(option) + " needs a value");
-      return argv[++i];
-    };
-    const auto no_value = [&] {
-      if (has_value) throw UsageError(std::string(option) + " takes no value");
-    };
+struct HostChoice;
 
-    if (option == "--headless") {
-      no_value();
-      line.headless = true;
-    } else if (option == "--terminal") {
-      no_value();
-      line.terminal = true;
-    } else if (option == "--fullscreen") {
-      no_value();
-      line.host_options.fullscreen = true;
-    } else if (option == "--mute") {
-      no_value();
-      line.host_options.mute = true;
-    } else if (option == "--help" || option == "-h") {
-      no_value();
-      line.help = true;
-    } else if (option == "--version") {
-      no_value();
-      line.version = true;
-    } else if (option == "--script") {
-      line.script_path = take_value();
-    } else if (option == "--record-audio") {
-      line.host_options.record_audio_path = take_value();
-    } else if (option == "--capture-dir") {
-      line.host_options.capture_directory = take_value();
-    } else if (option == "--scale") {
-      const std::string scale = take_value();
-      int number = 0;
-      const auto [end, error] = std::from_chars(scale.data(), scale.data() + scale.size(), number);
-      if (error != std::errc{} || end != scale.data() + scale.size() || number < 1 || number > 16) {
-        throw UsageError("--scale needs a whole number from 1 to 16");
-      }
-      line.host_options.scale = number;
-    } else {
-      throw UsageError("unknown option " + std::string(argv[i]));
-    }
+struct CommandLine {
+  const HostChoice* host = nullptr;  // the host asked for; none: the first that can run
+  bool help = false;
+  bool version = false;
+  std::string script_path;
+  HostOptions host_options;
+  std::vector<std::string_view> given;  // the options given, by name
+};
+
+bool DisplayMayExist() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return true;
   }
-  if (line.headless && line.terminal)
-    throw UsageError("--headless and --terminal exclude each other");
-  if (line.headless && line.script_path.empty()) throw UsageError("--headless needs --script FILE");
-  if (!line.headless && !line.script_path.empty()) throw UsageError("--script needs --headless");
-  return line;
+  return false;
 }
 
-std::unique_ptr<Host> MakeScriptedHost(const CommandLine& line) {
+std::unique_ptr<Host> WindowIfDisplay(const CommandLine& line) {
+  return DisplayMayExist() ? MakeWindowHost(line.host_options) : nullptr;
+}
+
+std::unique_ptr<Host> TerminalIfAttached(const CommandLine& line) {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return nullptr;
+  return MakeTerminalHost(line.host_options);
+}
+
+std::unique_ptr<Host> ScriptedHost(const CommandLine& line) {
   std::string text;
   try {
     text = ReadScriptFile(line.script_path);
@@ -183,12 +127,178 @@ std::unique_ptr<Host> MakeScriptedHost(const CommandLine& line) {
   }
 }
 
-bool DisplayMayExist() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && *value != '\0') return true;
+// The hosts the command line chooses from, as a driver table holds them.
+struct HostChoice {
+  std::string_view option;  // the option that asks for it; empty: none
+  bool tried_unasked;       // tried, in the table's order, when no host is asked for
+  std::string_view needs;   // an option it cannot run without
+  // Nothing when it cannot run here (no display, no terminal).
+  std::unique_ptr<Host> (*make)(const CommandLine& line);
+  std::string_view cannot_run;  // said when it was asked for and cannot run
+};
+
+constexpr std::array<HostChoice, 3> kHosts{{
+    {"", true, "", WindowIfDisplay, ""},
+    {"--terminal", true, "", TerminalIfAttached, "no terminal to run in"},
+    {"--headless", false, "--script", ScriptedHost, ""},
+}};
+
+void AskForHost(CommandLine& line, std::string_view option) {
+  for (const HostChoice& host : kHosts) {
+    if (host.option != option) continue;
+    if (line.host != nullptr && line.host != &host) {
+      throw UsageError(std::string(line.host->option) + " and " + std::string(option) +
+                       " exclude each other");
+    }
+    line.host = &host;
   }
-  return false;
+}
+
+void TakeScale(CommandLine& line, std::string value) {
+  int number = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+  if (error != std::errc{} || end != value.data() + value.size() || number < 1 || number > 16) {
+    throw UsageError("--scale needs a whole number from 1 to 16");
+  }
+  line.host_options.scale = number;
+}
+
+// The command line's options, in the order --help lists them.
+struct Option {
+  std::string_view name;
+  std::string_view value;     // what it takes, as --help names it; empty: no value
+  std::string_view shown;     // as --help lists it; empty: not listed on its own
+  std::string_view help;      // its lines in --help
+  std::string_view only_for;  // the option of the one host it is for, if any
+  void (*take)(CommandLine& line, std::string value);
+};
+
+constexpr std::array<Option, 11> kOptions{{
+    {"--terminal", "", "--terminal", "run in this text terminal", "",
+     [](CommandLine& line, std::string) { AskForHost(line, "--terminal"); }},
+    {"--scale", "N", "--scale N",
+     "window of N times 640x480, N from 1 to 16\n(default: fit the desktop)", "", TakeScale},
+    {"--fullscreen", "", "--fullscreen", "start in full screen (Alt+Enter toggles it)", "",
+     [](CommandLine& line, std::string) { line.host_options.fullscreen = true; }},
+    {"--mute", "", "--mute", "play no sound", "",
+     [](CommandLine& line, std::string) { line.host_options.mute = true; }},
+    {"--record-audio", "FILE.wav", "--record-audio FILE.wav",
+     "write what the speaker plays to a WAV file", "",
+     [](CommandLine& line, std::string value) {
+       line.host_options.record_audio_path = std::move(value);
+     }},
+    {"--capture-dir", "DIR", "--capture-dir DIR",
+     "where Ctrl+F5 saves screenshots of the window\n(default: the current folder)", "",
+     [](CommandLine& line, std::string value) {
+       line.host_options.capture_directory = std::move(value);
+     }},
+    {"--headless", "", "--headless --script FILE", "run without a display, driven by a script", "",
+     [](CommandLine& line, std::string) { AskForHost(line, "--headless"); }},
+    {"--script", "FILE", "", "", "--headless",
+     [](CommandLine& line, std::string value) { line.script_path = std::move(value); }},
+    {"--help", "", "-h, --help", "show this help and end", "",
+     [](CommandLine& line, std::string) { line.help = true; }},
+    {"-h", "", "", "", "", [](CommandLine& line, std::string) { line.help = true; }},
+    {"--version", "", "--version", "show the version and end", "",
+     [](CommandLine& line, std::string) { line.version = true; }},
+}};
+
+// The name column of the option list, after two blanks.
+constexpr std::size_t kOptionColumnWidth = 24;
+
+std::string OptionList() {
+  const std::string help_indent(2 + kOptionColumnWidth + 2, ' ');
+  std::string text = "Options:\n";
+  for (const Option& option : kOptions) {
+    if (option.shown.empty()) continue;
+    std::string shown(option.shown);
+    shown.resize(std::max(shown.size(), kOptionColumnWidth), ' ');
+    text += "  " + shown + "  ";
+    for (const char character : option.help) {
+      text += character;
+      if (character == '\n') text += help_indent;
+    }
+    text += "\n";
+  }
+  return text;
+}
+
+std::string HelpText(const ProgramDescription& description) {
+  std::string text(kUsageLine);
+  if (!description.summary.empty()) text += description.summary;
+  text += "\n";
+  text += OptionList();
+  text += kOptionNotes;
+  text += "\nSettings (environment):\n";
+  text += description.settings;
+  text += kMachineSettings;
+  if (!description.files.empty()) text += "\nFiles:\n" + description.files;
+  text += "\nExit status:\n";
+  text += description.exit_statuses;
+  text += kHostExitStatuses;
+  if (!description.fault_report.empty()) text += "\n" + description.fault_report;
+  return text;
+}
+
+std::string VersionText(const ProgramDescription& description) {
+  return "duvo " + std::string(kVersion) + "\n" + description.copyright;
+}
+
+const Option* FindOption(std::string_view name) {
+  for (const Option& option : kOptions) {
+    if (option.name == name) return &option;
+  }
+  return nullptr;
+}
+
+bool Given(const CommandLine& line, std::string_view name) {
+  return std::find(line.given.begin(), line.given.end(), name) != line.given.end();
+}
+
+// Duvo takes no arguments beside its options.
+[[noreturn]] void RefuseOperand(std::string_view operand) {
+  throw UsageError("unexpected operand " + std::string(operand));
+}
+
+CommandLine ParseCommandLine(int argc, char** argv) {
+  CommandLine line;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view name = argv[i];
+    if (name == "--") {
+      // The end of the options: what follows would be operands.
+      if (i + 1 < argc) RefuseOperand(argv[i + 1]);
+      break;
+    }
+    if (!name.starts_with('-') || name == "-") RefuseOperand(name);
+    std::optional<std::string> value;
+    if (const auto equals = name.find('='); name.starts_with("--") && equals != name.npos) {
+      value = std::string(name.substr(equals + 1));
+      name = name.substr(0, equals);
+    }
+    const Option* option = FindOption(name);
+    if (option == nullptr) throw UsageError("unknown option " + std::string(argv[i]));
+    if (option->value.empty()) {
+      if (value) throw UsageError(std::string(name) + " takes no value");
+    } else if (!value) {
+      if (i + 1 >= argc) throw UsageError(std::string(name) + " needs a value");
+      value = argv[++i];
+    }
+    option->take(line, value.value_or(""));
+    line.given.push_back(option->name);
+  }
+  if (line.host != nullptr && !line.host->needs.empty() && !Given(line, line.host->needs)) {
+    const Option* needed = FindOption(line.host->needs);
+    throw UsageError(std::string(line.host->option) + " needs " + std::string(needed->name) + " " +
+                     std::string(needed->value));
+  }
+  for (std::string_view name : line.given) {
+    const Option* option = FindOption(name);
+    if (!option->only_for.empty() &&
+        (line.host == nullptr || line.host->option != option->only_for)) {
+      throw UsageError(std::string(name) + " needs " + std::string(option->only_for));
+    }
+  }
+  return line;
 }
 
 std::unique_ptr<Host> ChooseHost(const CommandLine& line) {
@@ -200,19 +310,26 @@ std::unique_ptr<Host> ChooseHost(const CommandLine& line) {
       throw NowhereToRun(refused.what());
     }
   }
-  if (line.headless) return MakeScriptedHost(line);
-  if (line.terminal) {
-    auto host = MakeTerminalHost(line.host_options);
-    if (!host) throw NowhereToRun("no terminal to run in");
-    return host;
+  if (line.host != nullptr) {
+    if (auto host = line.host->make(line)) return host;
+    throw NowhereToRun(std::string(line.host->cannot_run));
   }
-  if (DisplayMayExist()) {
-    if (auto host = MakeWindowHost(line.host_options)) return host;
+  for (const HostChoice& choice : kHosts) {
+    if (!choice.tried_unasked) continue;
+    if (auto host = choice.make(line)) return host;
   }
-  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
-    if (auto host = MakeTerminalHost(line.host_options)) return host;
-  }
-  throw NowhereToRun("no display and no terminal to run in");
+  throw NowhereToRun(std::string(kNowhereToRun));
+}
+
+// An answer on standard output that could not be written whole (a full
+// disk, a closed descriptor) is a failure, not an answer.
+int Answer(const std::string& text) {
+  errno = 0;
+  if (WriteAll(STDOUT_FILENO, text)) return 0;
+  const int error = errno;
+  std::cerr << "duvo: write error on standard output"
+            << (error != 0 ? std::string(": ") + std::strerror(error) : "") << "\n";
+  return 2;
 }
 
 }  // namespace
@@ -222,14 +339,8 @@ int Launch(int argc, char** argv, const std::function<void()>& program,
   std::unique_ptr<Host> host;
   try {
     const CommandLine line = ParseCommandLine(argc, argv);
-    if (line.help) {
-      std::cout << HelpText(description);
-      return 0;
-    }
-    if (line.version) {
-      std::cout << "duvo " << kVersion << "\n";
-      return 0;
-    }
+    if (line.help) return Answer(HelpText(description));
+    if (line.version) return Answer(VersionText(description));
     host = ChooseHost(line);
   } catch (const UsageError& error) {
     std::cerr << "duvo: " << error.what() << "\n" << kTryHelp;

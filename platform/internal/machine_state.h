@@ -76,15 +76,4 @@ inline void NoteActivity() {
   ++Machine().activity;
 }
 
-// Screen (screen.cpp and the text and drawing services).
-Screen& MutableScreen();  // callers that change it call ScreenChanged()
-void ScreenChanged();     // bumps the generation
-int TextWindowRows();     // rows of the scrolling window: all rows but the soft-key row
-bool SoftKeyLineShown();
-
-// Waiting (waiting.cpp): presents the screen when it changed, then takes
-// input events until the deadline (host clock), putting keys into the
-// buffer. Returns when an event arrived (true) or the deadline passed.
-bool WaitForEvent(double deadline_seconds);
-
 }  // namespace duvo

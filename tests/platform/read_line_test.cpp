@@ -10,7 +10,7 @@
 #include "platform/console.h"
 #include "platform/internal/input_parse.h"
 #include "platform/internal/keyboard.h"
-#include "platform/internal/machine_state.h"
+#include "platform/internal/screen_changes.h"
 #include "tests/support/fake_host.h"
 
 namespace duvo::testing {

@@ -7,6 +7,7 @@
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/graphics.h"
+#include "platform/internal/screen_changes.h"
 #include "tests/support/screen_fixture.h"
 
 namespace duvo::testing {

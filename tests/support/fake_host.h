@@ -79,8 +79,9 @@ class FakeHost : public Host {
   double now() override { return clock; }
   void speaker(const std::vector<Tone>& timeline) override { timelines.push_back(timeline); }
   LocalTime wallClock() override { return wall_clock; }
-  void finish(int exit_status, const std::string& error_text) override {
+  int finish(int exit_status, const std::string& error_text) override {
     finished.push_back({exit_status, error_text});
+    return exit_status;
   }
 
   struct Finish {

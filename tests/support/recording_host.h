@@ -49,10 +49,9 @@ class RecordingHost : public Host {
     return inner_->runProgram(arguments);
   }
   void printLine(const std::string& line) override { inner_->printLine(line); }
-  void finish(int exit_status, const std::string& error_text) override {
-    inner_->finish(exit_status, error_text);
+  int finish(int exit_status, const std::string& error_text) override {
+    return inner_->finish(exit_status, error_text);
   }
-  bool captureFailed() const override { return inner_->captureFailed(); }
   bool endRequested() override { return inner_->endRequested(); }
 
  private:

@@ -3,6 +3,7 @@ import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
 
 import { openDuvo, sleep } from "./duvo_page.mjs";
+import { headlessText } from "./headless_duvo.mjs";
 
 // Boot lines and when each first shows, in seconds after the first.
 const kBootLines = [
@@ -21,27 +22,6 @@ const kSplashSeconds = 14;
 // A timer may fire late on a busy machine, never early.
 const kEarlySeconds = 0.05;
 const kLateSeconds = 0.6;
-
-const kEmpty = "<                                               >";
-const kClosing = "< --------------------------------------------- >";
-const kHelpRows = [
-  "< ---------------  H E L P -------------------- >",
-  kEmpty,
-  "<  F1       - This Help Screen                  >",
-  "<  F2       - List files on Duvo dir            >",
-  "<  F10      - Quits Duvo                        >",
-  "<  F3       - Shows MSX1 Info                   >",
-  "<  F4       - Start the emulation               >",
-  "<  F5       - About Duvo                        >",
-  "<  F6       - Blink screen                      >",
-  "<  F7       - Info on emulation                 >",
-  "<  F8       - shows free memory                 >",
-  "<  F9       - Shows all .ROM Files              >",
-  "<  F12      - Play the called ROM with BRMSX    >",
-  "<  ?????    - Play a secret game?               >",
-  kEmpty,
-  kClosing,
-];
 
 let duvo;
 before(async () => {
@@ -107,14 +87,15 @@ test("the typed name reaches the header frame", async () => {
   assert.deepEqual([shown.width, shown.height], [640, 350]);
 });
 
-test("F1 shows the Help panel's rows", async () => {
+test("F1 shows the Help panel as the headless host shows it after the same keys", async () => {
   await duvo.page.keyboard.press("F1");
   await duvo.waitForText("H E L P");
-  const rows = await duvo.rows();
-  assert.deepEqual(
-    rows.slice(7, 23).map((row) => row.slice(1, 50)),
-    kHelpRows,
+  const expected = await headlessText(
+    "wait 15\nkey Space\nwait 1\ntype Web User\nkey Enter\nwait 1\nkey F1\nwait 1\n" +
+      "text screen.txt\nkey Enter\nwait 0.5\ntype Quit\nkey Enter\nwait 0.5\nkey Space\n",
   );
+  assert.match(expected, /H E L P/);
+  assert.equal((await duvo.rows()).join("\n"), expected);
 });
 
 test("F9 there lists the ROM files of the sample folder", async () => {

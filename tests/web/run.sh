@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the web page (preset "web") and drives it in Debian's headless
-# chromium: the page tests, then the idle page's processor time as a figure.
+# Builds the web page (preset "web") and the native program, and drives the
+# page in Debian's headless chromium: the page tests, then the idle page's
+# processor time as a figure.
 # Needs the packages emscripten, chromium and nodejs (tools/install-deps.sh --test).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
@@ -13,6 +14,11 @@ if [ -f "$cache" ] && ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' "$cache"; then
 fi
 cmake --preset web >/dev/null
 cmake --build --preset web
+# The page's screens are compared with the native program's headless dumps.
+if [ -z "${DUVO_PROGRAM:-}" ]; then
+  [ -f build/CMakeCache.txt ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build build --target duvo -j"$(nproc)"
+fi
 
 cd "$top/tests/web"
 # puppeteer-core as pinned by package-lock.json; installed again when the lock changes.

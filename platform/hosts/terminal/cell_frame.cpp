@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/hosts/rgb_frame.h"
+#include "platform/hosts/shared/rgb_frame.h"
 #include "platform/internal/attribute_colors.h"
 #include "platform/internal/fonts.h"
 

@@ -3,8 +3,8 @@
 #include <array>
 #include <span>
 
-#include "platform/hosts/key_names.h"
-#include "platform/named_keys.h"
+#include "platform/hosts/shared/key_names.h"
+#include "platform/hosts/shared/named_keys.h"
 
 #define NCURSES_NOMACROS
 #include <curses.h>

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "platform/internal/outside_program.h"
+#include "platform/hosts/shared/outside_program.h"
 
 namespace duvo {
 namespace {

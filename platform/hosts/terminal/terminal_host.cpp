@@ -19,17 +19,17 @@
 #include <vector>
 
 #include "platform/hosts/hosts.h"
-#include "platform/hosts/local_time.h"
-#include "platform/hosts/pausable_clock.h"
-#include "platform/hosts/sound_card.h"
-#include "platform/hosts/speaker_output.h"
+#include "platform/hosts/shared/local_time.h"
+#include "platform/hosts/shared/pausable_clock.h"
+#include "platform/hosts/shared/sound_card.h"
+#include "platform/hosts/shared/speaker_output.h"
+#include "platform/hosts/shared/write_all.h"
 #include "platform/hosts/terminal/cell_frame.h"
 #include "platform/hosts/terminal/curses_keys.h"
 #include "platform/hosts/terminal/frame_output.h"
 #include "platform/hosts/terminal/outside_run.h"
 #include "platform/hosts/terminal/symbol_renderer.h"
 #include "platform/hosts/terminal/terminal_modes.h"
-#include "platform/internal/write_all.h"
 
 // Last, and without the macros that would shadow ordinary names.
 #define NCURSES_NOMACROS
@@ -158,16 +158,14 @@ class TerminalHost final : public Host {
     return status;
   }
 
-  void finish(int exit_status, const std::string& error_text) override {
-    (void)exit_status;
+  int finish(int exit_status, const std::string& error_text) override {
     giveBack();
     if (!error_text.empty()) {
       WriteAll(STDERR_FILENO, error_text.back() == '\n' ? error_text : error_text + '\n');
     }
     WriteAll(STDERR_FILENO, speaker_.writeRecording(now()));
+    return exit_status == 0 && speaker_.failed() ? 2 : exit_status;
   }
-
-  bool captureFailed() const override { return speaker_.failed(); }
 
  private:
   void giveBack() {

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/internal/write_all.h"
+#include "platform/hosts/shared/write_all.h"
 
 #define NCURSES_NOMACROS
 #include <curses.h>

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/host.h"
-#include "platform/hosts/rgb_frame.h"
+#include "platform/hosts/shared/rgb_frame.h"
 
 namespace duvo {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/hosts/text_cursor.h"
+#include "platform/hosts/shared/text_cursor.h"
 #include "platform/internal/screen.h"
 
 namespace duvo {

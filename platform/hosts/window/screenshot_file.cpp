@@ -12,7 +12,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "platform/hosts/png_writer.h"
+#include "platform/hosts/shared/png_writer.h"
 
 namespace duvo {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "platform/hosts/key_names.h"
-#include "platform/named_keys.h"
+#include "platform/hosts/shared/key_names.h"
+#include "platform/hosts/shared/named_keys.h"
 
 namespace duvo {
 namespace {

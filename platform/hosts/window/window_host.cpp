@@ -14,11 +14,11 @@
 #include <thread>
 
 #include "platform/hosts/hosts.h"
-#include "platform/hosts/key_names.h"
-#include "platform/hosts/local_time.h"
-#include "platform/hosts/pausable_clock.h"
-#include "platform/hosts/sound_card.h"
-#include "platform/hosts/speaker_output.h"
+#include "platform/hosts/shared/key_names.h"
+#include "platform/hosts/shared/local_time.h"
+#include "platform/hosts/shared/pausable_clock.h"
+#include "platform/hosts/shared/sound_card.h"
+#include "platform/hosts/shared/speaker_output.h"
 #include "platform/hosts/window/hotkeys.h"
 #include "platform/hosts/window/screenshot_file.h"
 #include "platform/hosts/window/sdl_keys.h"
@@ -159,7 +159,7 @@ class WindowHost final : public Host {
     return status;
   }
 
-  void finish(int exit_status, const std::string& error_text) override {
+  int finish(int exit_status, const std::string& error_text) override {
     // An error stays on view until the user has read it; its lines go to
     // standard error once the window has gone, where they stay to be read.
     if (exit_status == 1 && !close_requested_) waitForDismissal();
@@ -169,9 +169,8 @@ class WindowHost final : public Host {
       std::cerr << error_text << (error_text.back() == '\n' ? "" : "\n") << std::flush;
     }
     std::cerr << speaker_.writeRecording(end);
+    return exit_status == 0 && speaker_.failed() ? 2 : exit_status;
   }
-
-  bool captureFailed() const override { return speaker_.failed(); }
 
   bool endRequested() override {
     SDL_PumpEvents();

@@ -1,6 +1,6 @@
 #include "platform/hosts/window/window_picture.h"
 
-#include "platform/hosts/rgb_frame.h"
+#include "platform/hosts/shared/rgb_frame.h"
 
 namespace duvo {
 

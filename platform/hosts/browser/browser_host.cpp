@@ -1,0 +1,140 @@
+// The browser host: Duvo in a web page. Frames go into the page's canvas,
+// keys come from its keydown events, every wait hands control back to the
+// browser (Asyncify) until a key or a timer wakes it, and the speaker is a
+// square wave through Web Audio. The page (duvo.html) holds the elements
+// named in web/duvo_host.js, the page side of this host; its other scripts
+// keep the visitor's files (duvo_files.js) and add the controls.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cmath>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/hosts/browser/browser_page.h"
+#include "platform/hosts/hosts.h"
+#include "platform/internal/fonts.h"
+#include "platform/internal/screen.h"
+
+// The page side, in web/duvo_host.js. PageStartFiles and PageAwait return
+// only once the browser has run meanwhile (Asyncify).
+extern "C" {
+void PageOpen();
+void PageEnableSound();
+void PageStartFiles(const char* folder);
+void PageDrawFrame(const unsigned char* rgba, int width, int height);
+void PageSetText(const char* text);
+// Returns at the next key press (PageWake) or after timeout_ms; a negative
+// timeout waits for a key only.
+void PageAwait(double timeout_ms);
+void PageWake();
+// tones: start, end (host seconds) and frequency for each tone.
+void PagePlay(const double* tones, int count);
+void PageLocalTime(int* fields);  // year, month, day, hour, minute, second, hundredths
+void PageAppendPaper(const char* line);
+void PageShowEnd(const char* error_text);
+}
+
+namespace duvo {
+namespace {
+
+// A wait whose deadline has passed returns at once; a loop of such waits
+// still lets the browser have the page this often.
+constexpr double kLongestBusySeconds = 0.1;
+
+class BrowserHost final : public Host {
+ public:
+  BrowserHost() {
+    PageOpen();
+    PageStartFiles(DUVO_WEB_FOLDER);
+    emscripten_set_keydown_callback("#screen", this, EM_TRUE, &BrowserHost::OnKeyDown);
+    last_yield_seconds_ = now();
+  }
+
+  void present(const Screen& screen) override {
+    FrameToRgba(screen, rgba_);
+    PageDrawFrame(rgba_.data(), screen.width, screen.height);
+    std::string text = ScreenText(screen);
+    if (text != shown_text_) {
+      PageSetText(text.c_str());
+      shown_text_ = std::move(text);
+    }
+  }
+
+  std::optional<InputEvent> waitForInput(double deadline_seconds) override {
+    if (events_.empty()) {
+      const double now_seconds = now();
+      if (deadline_seconds > now_seconds) {
+        PageAwait(std::isinf(deadline_seconds) ? -1.0 : (deadline_seconds - now_seconds) * 1000);
+        last_yield_seconds_ = now();
+      } else if (now_seconds - last_yield_seconds_ > kLongestBusySeconds) {
+        PageAwait(0);
+        last_yield_seconds_ = now();
+      }
+    }
+    if (events_.empty()) return std::nullopt;
+    InputEvent event = events_.front();
+    events_.pop_front();
+    return event;
+  }
+
+  double now() override { return emscripten_get_now() / 1000.0; }
+
+  void speaker(const std::vector<Tone>& timeline) override {
+    std::vector<double> tones;
+    tones.reserve(timeline.size() * 3);
+    for (const Tone& tone : timeline) {
+      tones.insert(tones.end(),
+                   {tone.start_seconds, tone.end_seconds, static_cast<double>(tone.frequency_hz)});
+    }
+    PagePlay(tones.data(), static_cast<int>(timeline.size()));
+  }
+
+  LocalTime wallClock() override {
+    int fields[7];
+    PageLocalTime(fields);
+    return {fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6]};
+  }
+
+  // A page cannot start a program: the launcher answers as for a missing one.
+  std::optional<int> runProgram(const std::vector<std::string>&) override { return std::nullopt; }
+
+  void printLine(const std::string& line) override { PageAppendPaper(Cp437ToUtf8(line).c_str()); }
+
+  // The last screen presented stays on view, with a line under it.
+  int finish(int exit_status, const std::string& error_text) override {
+    emscripten_set_keydown_callback("#screen", nullptr, EM_TRUE, nullptr);
+    PageShowEnd(error_text.c_str());
+    return exit_status;
+  }
+
+ private:
+  static EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* user_data) {
+    auto* host = static_cast<BrowserHost*>(user_data);
+    PageEnableSound();
+    std::optional<InputEvent> input =
+        KeystrokeFromPage({event->key, event->code, event->shiftKey != 0, event->ctrlKey != 0,
+                           event->altKey != 0, event->metaKey != 0});
+    if (!input) return EM_FALSE;  // the browser keeps its own use of the key
+    host->events_.push_back(*input);
+    PageWake();
+    return EM_TRUE;  // and here it loses it: F1, Tab, Backspace, the arrows...
+  }
+
+  std::deque<InputEvent> events_;
+  std::vector<std::uint8_t> rgba_;
+  std::string shown_text_;
+  double last_yield_seconds_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Host> MakeBrowserHost() {
+  return std::make_unique<BrowserHost>();
+}
+
+}  // namespace duvo

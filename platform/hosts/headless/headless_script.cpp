@@ -1,0 +1,100 @@
+#include "platform/hosts/headless/headless_script.h"
+
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+#include <string_view>
+
+#include "platform/hosts/shared/key_names.h"
+#include "platform/hosts/shared/named_keys.h"
+
+namespace duvo {
+namespace {
+
+constexpr std::string_view kBlanks = " \t";
+
+std::string_view TrimmedLeft(std::string_view text) {
+  const auto first = text.find_first_not_of(kBlanks);
+  return first == std::string_view::npos ? std::string_view{} : text.substr(first);
+}
+
+std::string_view Trimmed(std::string_view text) {
+  text = TrimmedLeft(text);
+  return text.substr(0, text.find_last_not_of(kBlanks) + 1);
+}
+
+std::optional<double> Seconds(std::string_view text) {
+  double seconds = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+  if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(seconds) ||
+      seconds < 0) {
+    return std::nullopt;
+  }
+  return seconds;
+}
+
+[[noreturn]] void Refuse(const std::string& script_name, int line_number, std::string_view line,
+                         const std::string& why) {
+  throw std::invalid_argument(script_name + ":" + std::to_string(line_number) + ": " + why + ": " +
+                              std::string(line));
+}
+
+}  // namespace
+
+Script ParseScript(const std::string& text, const std::string& script_name) {
+  Script script;
+  double time = 0;
+  int line_number = 0;
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    const auto newline = rest.find('\n');
+    std::string_view line = rest.substr(0, newline);
+    rest = newline == std::string_view::npos ? std::string_view{} : rest.substr(newline + 1);
+    ++line_number;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+
+    const std::string_view command_line = TrimmedLeft(line);
+    if (command_line.empty() || command_line.front() == '#') continue;
+
+    const auto blank = command_line.find_first_of(kBlanks);
+    const std::string_view command = command_line.substr(0, blank);
+    // type keeps its text exactly, blanks included; the others trim theirs.
+    const std::string_view raw_argument =
+        blank == std::string_view::npos ? std::string_view{} : command_line.substr(blank + 1);
+    const std::string_view argument = Trimmed(raw_argument);
+
+    if (command == "wait") {
+      const auto seconds = Seconds(argument);
+      if (!seconds) Refuse(script_name, line_number, line, "wait needs a number of seconds");
+      time += *seconds;
+    } else if (command == "key") {
+      const auto key = KeyNamed(argument);
+      if (!key) Refuse(script_name, line_number, line, "no such key");
+      script.steps.push_back({ScriptStep::Kind::Key, time, *key, {}});
+    } else if (command == "type") {
+      for (const char32_t code_point : DecodeUtf8(raw_argument)) {
+        if (code_point == U'\uFFFD') Refuse(script_name, line_number, line, "not UTF-8 text");
+        const auto character = UnicodeToCp437(code_point);
+        if (!character && code_point != U'\t')
+          Refuse(script_name, line_number, line, "a character no key types");
+        const InputEvent key =
+            code_point == U'\t' ? PcKey(NamedKey::Tab) : KeyForCharacter(*character);
+        script.steps.push_back({ScriptStep::Kind::Key, time, key, {}});
+      }
+    } else if (command == "screenshot" || command == "text") {
+      if (argument.empty())
+        Refuse(script_name, line_number, line, std::string(command) + " needs a file name");
+      script.steps.push_back(
+          {command == "text" ? ScriptStep::Kind::Text : ScriptStep::Kind::Screenshot,
+           time,
+           {},
+           std::string(argument)});
+    } else {
+      Refuse(script_name, line_number, line, "unknown command");
+    }
+  }
+  script.end_seconds = time;
+  return script;
+}
+
+}  // namespace duvo

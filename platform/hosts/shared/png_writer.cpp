@@ -1,0 +1,49 @@
+#include "platform/hosts/shared/png_writer.h"
+
+#include <png.h>
+
+#include <cstring>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+#include "platform/hosts/shared/capture_file.h"
+#include "platform/hosts/shared/rgb_frame.h"
+
+namespace duvo {
+
+void WritePng(const std::filesystem::path& path, const Screen& screen) {
+  std::vector<std::uint32_t> frame;
+  FillRgbFrame(screen, frame);
+  std::vector<png_byte> rgb;
+  rgb.reserve(frame.size() * 3);
+  for (const std::uint32_t colour : frame) {
+    rgb.push_back(static_cast<png_byte>(colour >> 16));
+    rgb.push_back(static_cast<png_byte>(colour >> 8));
+    rgb.push_back(static_cast<png_byte>(colour));
+  }
+
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(screen.width);
+  image.height = static_cast<png_uint_32>(screen.height);
+  image.format = PNG_FORMAT_RGB;
+  // Encoded whole in memory first, so that nothing is written of a picture
+  // that cannot be made.
+  png_alloc_size_t size = 0;
+  std::vector<png_byte> encoded;
+  bool made = png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr);
+  if (made) {
+    encoded.resize(size);
+    made = png_image_write_to_memory(&image, encoded.data(), &size, 0, rgb.data(), 0, nullptr);
+  }
+  if (!made) {
+    const std::string reason = image.message;
+    png_image_free(&image);
+    throw std::runtime_error("cannot write " + path.string() + ": " + reason);
+  }
+  WriteCaptureFile(path, std::string_view(reinterpret_cast<const char*>(encoded.data()), size));
+}
+
+}  // namespace duvo

@@ -1,0 +1,40 @@
+// Where a host's speaker goes: the timelines the services give in, the
+// sound card and a WAV recording of the whole run out.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/hosts/shared/speaker_record.h"
+
+namespace duvo {
+
+class SoundCard;
+
+class SpeakerOutput {
+ public:
+  // record_path: the WAV file to write at the end, or empty for none.
+  explicit SpeakerOutput(std::string record_path) : record_path_(std::move(record_path)) {}
+
+  // The timeline given at now_seconds; card, when there is one, plays it.
+  void play(const std::vector<Tone>& timeline, double now_seconds, SoundCard* card);
+
+  // The tones given so far, to a card opened since.
+  void resend(SoundCard& card) const;
+
+  // Writes the recording of what played until end_seconds, if one was
+  // asked for. The failure as a line for standard error ("duvo: ...\n"),
+  // or empty.
+  std::string writeRecording(double end_seconds);
+
+  // Whether writing the recording failed.
+  bool failed() const { return failed_; }
+
+ private:
+  const std::string record_path_;
+  SpeakerRecord record_;
+  bool failed_ = false;
+};
+
+}  // namespace duvo

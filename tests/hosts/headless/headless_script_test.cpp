@@ -1,0 +1,89 @@
+#include "platform/hosts/headless/headless_script.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace duvo {
+namespace {
+
+using Kind = ScriptStep::Kind;
+
+TEST(ParseScriptTest, TimesEachCommandByTheWaitsBeforeIt) {
+  const Script script = ParseScript(
+      "# boot\n"
+      "\n"
+      "   \n"
+      "wait 1.25\n"
+      "key Enter\n"
+      "  # indented comment\n"
+      "wait 2\r\n"
+      "text boot.txt\r\n"
+      "screenshot shot one.png  \n"
+      "wait .75\n"
+      "key F12\n"
+      "wait 3\n",
+      "s");
+  ASSERT_EQ(script.steps.size(), 4u);
+  EXPECT_EQ(script.steps[0].kind, Kind::Key);
+  EXPECT_DOUBLE_EQ(script.steps[0].at_seconds, 1.25);
+  EXPECT_EQ(script.steps[0].key.character, 13);
+  EXPECT_EQ(script.steps[1].kind, Kind::Text);
+  EXPECT_EQ(script.steps[1].file, "boot.txt");
+  EXPECT_DOUBLE_EQ(script.steps[1].at_seconds, 3.25);
+  EXPECT_EQ(script.steps[2].kind, Kind::Screenshot);
+  EXPECT_EQ(script.steps[2].file, "shot one.png");
+  EXPECT_DOUBLE_EQ(script.steps[2].at_seconds, 3.25);
+  EXPECT_EQ(script.steps[3].key.scan_code, 134);
+  EXPECT_DOUBLE_EQ(script.steps[3].at_seconds, 4.0);
+  EXPECT_DOUBLE_EQ(script.end_seconds, 7.0);
+}
+
+TEST(ParseScriptTest, TypePressesOneKeyForEveryCharacterBlanksIncluded) {
+  const Script script = ParseScript("type  Bob \xE2\x95\x90\tx \n", "s");
+  const std::vector<std::pair<int, int>> expected = {{' ', 57}, {'B', 48}, {'o', 24},
+                                                     {'b', 48}, {' ', 57}, {0xCD, 0},
+                                                     {9, 15},   {'x', 45}, {' ', 57}};
+  ASSERT_EQ(script.steps.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(script.steps[i].key.character, expected[i].first) << i;
+    EXPECT_EQ(script.steps[i].key.scan_code, expected[i].second) << i;
+    EXPECT_EQ(script.steps[i].at_seconds, 0) << i;
+  }
+}
+
+TEST(ParseScriptTest, RefusesABadLineNamingItsNumber) {
+  struct Refused {
+    const char* script;
+    const char* where;
+  };
+  for (const Refused& refused : {
+           Refused{"jump 3\n", "game.txt:1:"},
+           Refused{"wait 1\n\n# fine\nwait\n", "game.txt:4:"},
+           Refused{"wait -1\n", "game.txt:1:"},
+           Refused{"wait 2s\n", "game.txt:1:"},
+           Refused{"wait inf\n", "game.txt:1:"},
+           Refused{"wait nan\n", "game.txt:1:"},
+           Refused{"key Enter\nkey Foo\n", "game.txt:2:"},
+           Refused{"key\n", "game.txt:1:"},
+           Refused{"text\n", "game.txt:1:"},
+           Refused{"screenshot   \n", "game.txt:1:"},
+           Refused{"type \xE2\x82\xAC\n", "game.txt:1:"},
+           Refused{"Wait 1\n", "game.txt:1:"},
+           Refused{"wait 1\ntype \xC1\x81\n", "game.txt:2:"},  // an overlong "A"
+           Refused{"type ok\n\ntype \xE0\x81\x81\n", "game.txt:3:"},
+           Refused{"type \xED\xA0\x80\n", "game.txt:1:"},  // a surrogate
+           Refused{"type \xF4\x90\x80\x80\n", "game.txt:1:"},
+       }) {
+    try {
+      ParseScript(refused.script, "game.txt");
+      ADD_FAILURE() << "accepted: " << refused.script;
+    } catch (const std::invalid_argument& error) {
+      EXPECT_EQ(std::string(error.what()).rfind(refused.where, 0), 0u)
+          << error.what() << " for " << refused.script;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace duvo

@@ -1,0 +1,852 @@
+// The window host on a virtual X server: keys typed through the server's
+// test extension, the window closed as a window manager closes it.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "assets/icon/icon.h"
+#include "platform/console.h"
+#include "platform/errors.h"
+#include "platform/graphics.h"
+#include "platform/hosts/hosts.h"
+#include "platform/hosts/shared/square_wave.h"
+#include "platform/internal/machine.h"
+#include "tests/support/headless_run.h"
+#include "tests/support/png_file.h"
+#include "tests/support/scoped_setting.h"
+#include "tests/support/stalled_printer.h"
+
+// Last: Xlib's macros (None, Bool, Status) would clash with the names above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#undef None  // End::None below
+
+// SDL starts the system's message bus library, which keeps a buffer to the
+// end of the process; that is not the program's leak.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\n";
+}
+
+namespace duvo {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool Eventually(const std::function<bool()>& condition, double seconds = 10) {
+  const auto give_up = Clock::now() + std::chrono::duration<double>(seconds);
+  while (Clock::now() < give_up) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return condition();
+}
+
+// The user at the X server: finds Duvo's window, types, looks and closes.
+class XUser {
+ public:
+  XUser() : display_(XOpenDisplay(nullptr)) {}
+  ~XUser() {
+    if (display_ != nullptr) XCloseDisplay(display_);
+  }
+  XUser(const XUser&) = delete;
+  XUser& operator=(const XUser&) = delete;
+
+  bool findWindow() {
+    return display_ != nullptr && Eventually([&] {
+             window_ = DuvoWindow();
+             return window_ != 0;
+           });
+  }
+
+  bool windowExists() { return DuvoWindow() != 0; }
+
+  std::string title() {
+    char* name = nullptr;
+    std::string text;
+    if (XFetchName(display_, window_, &name) && name != nullptr) {
+      text = name;
+      XFree(name);
+    }
+    return text;
+  }
+
+  // The icon the window gives the window manager: width, height, then a
+  // 0xAARRGGBB value a pixel.
+  std::vector<unsigned long> icon() {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> values;
+    if (XGetWindowProperty(display_, window_, XInternAtom(display_, "_NET_WM_ICON", False), 0,
+                           1 << 20, False, AnyPropertyType, &type, &format, &count, &left,
+                           &data) == Success &&
+        data != nullptr) {
+      if (format == 32) {
+        // 32-bit items come as longs, which may be sign-extended.
+        const auto* longs = reinterpret_cast<const unsigned long*>(data);
+        for (unsigned long i = 0; i < count; ++i) values.push_back(longs[i] & 0xFFFFFFFFul);
+      }
+      XFree(data);
+    }
+    return values;
+  }
+
+  // Waits for the title to say text; what it said last.
+  std::string awaitTitle(const std::string& text) {
+    std::string seen;
+    Eventually([&] { return (seen = title()) == text; });
+    return seen;
+  }
+
+  std::pair<int, int> size() {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display_, window_, &attributes);
+    return {attributes.width, attributes.height};
+  }
+
+  // The colour at a point of the window, 0xRRGGBB.
+  unsigned long colourAt(int x, int y) {
+    XImage* image = XGetImage(display_, window_, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr) return 0xFFFFFFFF;
+    const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+    XDestroyImage(image);
+    return pixel;
+  }
+
+  unsigned long middleColour() {
+    const auto [width, height] = size();
+    return colourAt(width / 2, height / 2);
+  }
+
+  // As a user dragging the window's corner (there is no window manager).
+  void resize(int width, int height) {
+    XResizeWindow(display_, window_, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(display_, False);
+  }
+
+  void press(KeySym key, KeySym held = NoSymbol) {
+    XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+    const KeyCode code = XKeysymToKeycode(display_, key);
+    const KeyCode held_code = held == NoSymbol ? 0 : XKeysymToKeycode(display_, held);
+    if (held_code != 0) XTestFakeKeyEvent(display_, held_code, True, 0);
+    XTestFakeKeyEvent(display_, code, True, 0);
+    XTestFakeKeyEvent(display_, code, False, 0);
+    if (held_code != 0) XTestFakeKeyEvent(display_, held_code, False, 0);
+    XSync(display_, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+
+  void type(const std::string& text) {
+    for (const char c : text) press(static_cast<KeySym>(c));
+  }
+
+  // What a window manager sends when the user clicks the close button.
+  void close() {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window_;
+    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window_, False, NoEventMask, &event);
+    XSync(display_, False);
+  }
+
+ private:
+  Window DuvoWindow() {
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
+      for (unsigned int i = 0; i < count && found == 0; ++i) {
+        char* name = nullptr;
+        XWindowAttributes attributes{};
+        if (XFetchName(display_, children[i], &name) && name != nullptr) {
+          // The title says more while muted, paused or after a screenshot.
+          if (std::string(name).starts_with("Duvo") &&
+              XGetWindowAttributes(display_, children[i], &attributes) &&
+              attributes.map_state == IsViewable) {
+            found = children[i];
+          }
+          XFree(name);
+        }
+      }
+      if (children != nullptr) XFree(children);
+    }
+    return found;
+  }
+
+  Display* display_;
+  Window window_ = 0;
+};
+
+// Standard error into a pipe while it lives; the first byte that comes runs
+// a look (at the screen, say) on the reading thread, as it comes.
+class ErrorOutputWatch {
+ public:
+  explicit ErrorOutputWatch(std::function<void()> on_first_output)
+      : on_first_output_(std::move(on_first_output)) {
+    int ends[2];
+    if (pipe(ends) != 0) return;
+    saved_ = dup(STDERR_FILENO);
+    dup2(ends[1], STDERR_FILENO);
+    close(ends[1]);
+    reader_ = std::thread([this, from = ends[0]] {
+      char buffer[256];
+      ssize_t count = 0;
+      while ((count = read(from, buffer, sizeof buffer)) > 0) {
+        if (text_.empty()) on_first_output_();
+        text_.append(buffer, static_cast<std::size_t>(count));
+      }
+      close(from);
+    });
+  }
+  ~ErrorOutputWatch() { text(); }
+  ErrorOutputWatch(const ErrorOutputWatch&) = delete;
+  ErrorOutputWatch& operator=(const ErrorOutputWatch&) = delete;
+
+  // Puts standard error back; what came meanwhile.
+  const std::string& text() {
+    if (saved_ >= 0) {
+      std::cerr << std::flush;
+      dup2(saved_, STDERR_FILENO);
+      close(saved_);
+      saved_ = -1;
+    }
+    if (reader_.joinable()) reader_.join();
+    return text_;
+  }
+
+ private:
+  std::function<void()> on_first_output_;
+  int saved_ = -1;
+  std::thread reader_;
+  std::string text_;
+};
+
+class WindowHostTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    std::string server;
+    for (const char* folder : {"/usr/bin", "/usr/local/bin"}) {
+      const std::string path = std::string(folder) + "/Xvfb";
+      if (access(path.c_str(), X_OK) == 0) server = path;
+    }
+    int ready[2];
+    if (server.empty() || pipe(ready) != 0) return;
+    server_pid_ = fork();
+    if (server_pid_ == 0) {
+      // The server goes when the test binary goes, however it ends.
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      const int quiet = open("/dev/null", O_RDWR);
+      for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) dup2(quiet, fd);
+      close(ready[0]);
+      const std::string fd = std::to_string(ready[1]);
+      execl(server.c_str(), server.c_str(), "-displayfd", fd.c_str(), "-screen", "0",
+            "1280x1024x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(ready[1]);
+    // The server writes its display number once it is ready.
+    std::string number;
+    char c = 0;
+    while (server_pid_ > 0 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+    close(ready[0]);
+    if (number.empty()) {
+      TearDownTestSuite();
+      return;
+    }
+    if (const char* old = std::getenv("DISPLAY")) old_display_ = old;
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    // A test that hangs must still end on ctest's signal.
+    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  }
+
+  static void TearDownTestSuite() {
+    if (server_pid_ > 0) {
+      kill(server_pid_, SIGTERM);
+      waitpid(server_pid_, nullptr, 0);
+      server_pid_ = 0;
+    }
+    if (old_display_.empty()) {
+      unsetenv("DISPLAY");
+    } else {
+      setenv("DISPLAY", old_display_.c_str(), 1);
+    }
+    unsetenv("SDL_NO_SIGNAL_HANDLERS");
+  }
+
+  void SetUp() override {
+    if (server_pid_ <= 0) GTEST_SKIP() << "no virtual X server (Xvfb)";
+  }
+
+  std::unique_ptr<Host> OpenWindow() {
+    HostOptions options;
+    options.scale = 1;
+    options.mute = true;
+    return MakeWindowHost(options);
+  }
+
+  static inline pid_t server_pid_ = 0;
+  static inline std::string old_display_;
+};
+
+TEST_F(WindowHostTest, TypedKeysReachTheProgramAndClosingEndsItWithStatusZero) {
+  auto host = OpenWindow();
+  ASSERT_NE(host, nullptr);
+  std::atomic<bool> line_read{false};
+  std::pair<int, int> window_size;
+  std::thread user([&] {
+    XUser x;
+    if (!x.findWindow()) return;
+    window_size = x.size();
+    x.type("hi");
+    x.press(XK_Return);
+    Eventually([&] { return line_read.load(); });
+    x.close();
+  });
+  std::string line;
+  const int status = RunOnHost(*host, [&] {
+    WriteText("Name");
+    line = ReadLine("", false);
+    line_read = true;
+    WaitSeconds(0);
+    WriteText("not closed");
+  });
+  user.join();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(line, "hi");
+  EXPECT_EQ(window_size, std::make_pair(640, 480));
+}
+
+TEST_F(WindowHostTest, TheWindowHasTheDrawnIcon) {
+  auto host = OpenWindow();
+  ASSERT_NE(host, nullptr);
+  std::vector<unsigned long> icon;
+  std::thread user([&] {
+    XUser x;
+    if (!x.findWindow()) return;
+    icon = x.icon();
+    x.press(XK_Return);
+  });
+  const int status = RunOnHost(*host, [] { ReadLine("", false); });
+  user.join();
+  EXPECT_EQ(status, 0);
+  std::vector<unsigned long> drawn = {kIconSize, kIconSize};
+  for (std::size_t i = 0; i < kIconPixels.size(); i += 4) {
+    drawn.push_back(static_cast<unsigned long>(kIconPixels[i + 3]) << 24 |
+                    static_cast<unsigned long>(kIconPixels[i]) << 16 |
+                    static_cast<unsigned long>(kIconPixels[i + 1]) << 8 | kIconPixels[i + 2]);
+  }
+  ASSERT_EQ(icon.size(), drawn.size());
+  EXPECT_EQ(icon, drawn);
+}
+
+TEST_F(WindowHostTest, AnErrorEndStaysOnViewUntilAKeyIsPressed) {
+  auto host = OpenWindow();
+  ASSERT_NE(host, nullptr);
+  std::atomic<bool> ended{false};
+  std::atomic<bool> on_view_after_end{false};
+  std::atomic<bool> window_there_at_error_lines{true};
+  unsigned long colour = 0;
+  std::thread user([&] {
+    XUser x;
+    if (!x.findWindow()) return;
+    // The whole 320x200 screen in colour 4 shows, stretched, as dark red.
+    Eventually([&] { return (colour = x.middleColour()) == 0xAA0000; });
+    // The window's own keys leave it on view.
+    x.press(XK_F11, XK_Control_L);
+    x.awaitTitle("Duvo - paused - muted");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    on_view_after_end = !ended && x.windowExists();
+    x.press(XK_space);
+  });
+  // The lines are for the terminal the window was started from: they come
+  // once the window has given the display back.
+  ErrorOutputWatch error_output([&] { window_there_at_error_lines = XUser().windowExists(); });
+  const int status = RunOnHost(*host, [] {
+    SetScreenMode(13);
+    DrawLine(0, 0, 319, 199, 4, LineKind::FilledBox);
+    EndProgram(1, "An error has occured...\nPlease Try restarting Duvo.\n");
+  });
+  ended = true;
+  const std::string error_text = error_output.text();
+  user.join();
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(colour, 0xAA0000u);
+  EXPECT_TRUE(on_view_after_end);
+  EXPECT_EQ(error_text, "An error has occured...\nPlease Try restarting Duvo.\n");
+  EXPECT_FALSE(window_there_at_error_lines);
+}
+
+TEST_F(WindowHostTest, ClosingWhileThePrinterWaitsEndsWithStatusZero) {
+  const auto folder = testing::MakeTemporaryFolder();
+  const testing::StalledPrinter stalled((folder / "printer").string());
+  ASSERT_TRUE(stalled.full());
+  const testing::ScopedSetting printer("DUVO_PRINTER", (folder / "printer").string());
+  auto host = OpenWindow();
+  ASSERT_NE(host, nullptr);
+  std::atomic<bool> printing{false};
+  std::thread user([&] {
+    XUser x;
+    if (!x.findWindow()) return;
+    Eventually([&] { return printing.load(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    x.close();
+  });
+  bool printed = false;
+  const int status = RunOnHost(*host, [&] {
+    WriteText("Printing");
+    WaitSeconds(0.05);
+    printing = true;
+    WritePrinterLine("lprint");
+    printed = true;
+    WaitSeconds(10);
+  });
+  user.join();
+  // Not the run-time error of a printer that took nothing.
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(printed);
+}
+
+// In a child process, with the window's own signal handling: SIGTERM while
+// the printer waits is a close, not the printer's run-time error.
+TEST_F(WindowHostTest, SigtermWhileThePrinterWaitsEndsAsAClose) {
+  const auto folder = testing::MakeTemporaryFolder();
+  const testing::StalledPrinter stalled((folder / "printer").string());
+  ASSERT_TRUE(stalled.full());
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(ready[0]);
+    unsetenv("SDL_NO_SIGNAL_HANDLERS");
+    setenv("DUVO_PRINTER", (folder / "printer").c_str(), 1);
+    auto host = OpenWindow();
+    if (!host) _exit(90);
+    const int status = RunOnHost(*host, [&] {
+      WriteText("Printing");
+      WaitSeconds(0.05);
+      if (write(ready[1], "p", 1) != 1) _exit(91);
+      WritePrinterLine("lprint");
+      WaitSeconds(10);
+    });
+    _exit(status);
+  }
+  close(ready[1]);
+  char mark = 0;
+  pollfd printing{ready[0], POLLIN, 0};
+  const bool started = poll(&printing, 1, 10000) == 1 && read(ready[0], &mark, 1) == 1;
+  close(ready[0]);
+  if (started) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  kill(child, SIGTERM);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(started);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(WindowHostTest, KeysTypedWhileAnOutsideProgramRunsAreDropped) {
+  auto host = OpenWindow();
+  ASSERT_NE(host, nullptr);
+  std::atomic<bool> outside_running{false};
+  std::atomic<bool> outside_ended{false};
+  std::thread user([&] {
+    XUser x;
+    if (!x.findWindow()) return;
+    Eventually([&] { return outside_running.load(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    x.type("lost");
+    Eventually([&] { return outside_ended.load(); });
+    x.type("ok");
+    x.press(XK_Return);
+  });
+  std::string line;
+  std::optional<int> outside_status;
+  const int status = RunOnHost(*host, [&] {
+    WriteText("Running");
+    WaitSeconds(0.05);
+    outside_running = true;
+    outside_status = CurrentHost().runProgram({"/bin/sh", "-c", "sleep 1; exit 7"});
+    outside_ended = true;
+    line = ReadLine("", false);
+  });
+  user.join();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(outside_status, 7);
+  EXPECT_EQ(line, "ok");
+}
+
+TEST_F(WindowHostTest, AResizedWindowKeepsTheFourByThreePictureInItsMiddle) {
+  auto host = OpenWindow();
+  ASSERT_NE(host, nullptr);
+  std::pair<int, int> resized;
+  unsigned long bar = 0, picture = 0, side = 0;
+  std::thread user([&] {
+    XUser x;
+    if (!x.findWindow()) return;
+    Eventually([&] { return x.middleColour() == 0xAA0000; });
+    // Alt+Enter switches full screen (which needs a window manager to show)
+    // and types nothing.
+    x.press(XK_Return, XK_Alt_L);
+    x.resize(1280, 1024);
+    Eventually([&] { return x.size() == std::make_pair(1280, 1024); });
+    resized = x.size();
+    // 1280x1024 holds a 1280x960 picture with 32 rows of black above and below.
+    Eventually([&] { return x.colourAt(640, 40) == 0xAA0000; });
+    bar = x.colourAt(640, 16);
+    picture = x.colourAt(640, 40);
+    side = x.colourAt(2, 512);
+    x.type("x");
+    x.press(XK_Return);
+  });
+  std::string line = "not read";
+  const int status = RunOnHost(*host, [&] {
+    SetScreenMode(13);
+    DrawLine(0, 0, 319, 199, 4, LineKind::FilledBox);
+    line = ReadLine("", false);
+  });
+  user.join();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(resized, std::make_pair(1280, 1024));
+  EXPECT_EQ(bar, 0x000000u);
+  EXPECT_EQ(picture, 0xAA0000u);
+  EXPECT_EQ(side, 0xAA0000u);
+  EXPECT_EQ(line, "x");
+}
+
+TEST_F(WindowHostTest, TheCursorBlinksUnderTheCellBeingEditedInTextMode) {
+  auto host = OpenWindow();
+  ASSERT_NE(host, nullptr);
+  std::atomic<bool> editing{false};
+  std::set<unsigned long> cursor_colours, beside_colours;
+  std::thread user([&] {
+    XUser x;
+    if (!x.findWindow()) return;
+    Eventually([&] { return editing.load(); });
+    // After "ab" the cursor is on column 3 of row 1 (x 16 to 23), its
+    // underline on the cell's last two of 16 rows (14 and 15), which the
+    // 640x400 screen stretched to 640x480 shows on rows 16 to 18.
+    for (int i = 0; i < 40; ++i) {
+      cursor_colours.insert(x.colourAt(20, 17));
+      beside_colours.insert(x.colourAt(28, 17));
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    x.press(XK_Return);
+  });
+  const int status = RunOnHost(*host, [&] {
+    WriteText("ab", End::None);
+    editing = true;
+    ReadLine("", false);
+  });
+  user.join();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(cursor_colours, (std::set<unsigned long>{0x000000, 0xAAAAAA}));
+  EXPECT_EQ(beside_colours, (std::set<unsigned long>{0x000000}));
+}
+
+TEST_F(WindowHostTest, AFrameHeldBackBehindAnotherIsDrawnWithoutAnyEvent) {
+  auto host = OpenWindow();
+  ASSERT_NE(host, nullptr);
+  unsigned long colour = 0;
+  std::thread user([&] {
+    XUser x;
+    if (!x.findWindow()) return;
+    // Red shows first; blue, handed over at once after it, must follow by itself.
+    Eventually([&] { return (colour = x.middleColour()) == 0x0000AA; });
+    x.press(XK_space);
+  });
+  const int status = RunOnHost(*host, [] {
+    SetScreenMode(13);
+    DrawLine(0, 0, 319, 199, 4, LineKind::FilledBox);
+    WaitSeconds(0.001);
+    DrawLine(0, 0, 319, 199, 1, LineKind::FilledBox);
+    WaitSeconds(0);
+  });
+  user.join();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(colour, 0x0000AAu);
+}
+
+TEST_F(WindowHostTest, TheSoundLibrarysMessagesStayOffStandardError) {
+  // A sound card that is not there: the sound library complains on opening.
+  const testing::ScopedSetting driver("SDL_AUDIODRIVER", "alsa");
+  const testing::ScopedSetting card("ALSA_CARD", "9");
+  HostOptions options;
+  options.scale = 1;
+  ErrorOutputWatch error_output([] {});
+  {
+    auto host = MakeWindowHost(options);
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(RunOnHost(*host,
+                        [] {
+                          PlayTone(1000, 2);
+                          WaitSeconds(0.2);
+                        }),
+              0);
+  }
+  EXPECT_EQ(error_output.text(), "");
+}
+
+// Sign changes in 16-bit samples; silence counts none.
+int SignChanges(const std::vector<std::int16_t>& samples) {
+  int changes = 0, last = 0;
+  for (const std::int16_t sample : samples) {
+    const int sign = (sample > 0) - (sample < 0);
+    if (sign != 0 && last != 0 && sign != last) ++changes;
+    if (sign != 0) last = sign;
+  }
+  return changes;
+}
+
+std::vector<std::int16_t> ReadSamples(const std::filesystem::path& path, std::size_t skip_bytes) {
+  std::ifstream file(path, std::ios::binary);
+  file.seekg(static_cast<std::streamoff>(skip_bytes));
+  std::vector<std::int16_t> samples;
+  for (std::int16_t sample = 0; file.read(reinterpret_cast<char*>(&sample), 2);)
+    samples.push_back(sample);
+  return samples;
+}
+
+TEST_F(WindowHostTest, PlaysAToneOnTheSoundCardAndRecordsIt) {
+  const auto folder = testing::MakeTemporaryFolder();
+  const auto card = folder / "card.raw";
+  // SDL's file-writing sound card stands in for a real one.
+  HostOptions options;
+  options.scale = 1;
+  options.record_audio_path = (folder / "played.wav").string();
+  int status = -1;
+  {
+    // The card opens when the first tone or the first frame needs it.
+    const testing::ScopedSetting driver("SDL_AUDIODRIVER", "disk");
+    const testing::ScopedSetting file("SDL_DISKAUDIOFILE", card.string());
+    auto host = MakeWindowHost(options);
+    ASSERT_NE(host, nullptr);
+    status = RunOnHost(*host, [] {
+      PlayTone(1000, 9);
+      WaitSeconds(1);
+    });
+  }
+  EXPECT_EQ(status, 0);
+  // Nine clock ticks at 1000 Hz.
+  const double half_waves = 2 * 1000 * 9 / kTicksPerSecond;
+  EXPECT_NEAR(SignChanges(ReadSamples(card, 0)), half_waves, 25);
+  EXPECT_NEAR(SignChanges(ReadSamples(folder / "played.wav", 44)), half_waves, 2);
+}
+
+TEST_F(WindowHostTest, CtrlF5SavesTheScreenAtItsOwnSizeAndLeavesAPanelOnView) {
+  const auto folder = testing::MakeTemporaryFolder();
+  HostOptions options;
+  options.scale = 1;
+  options.mute = true;
+  options.capture_directory = folder.string();
+  auto host = MakeWindowHost(options);
+  ASSERT_NE(host, nullptr);
+  std::atomic<bool> panel_up{false};
+  std::atomic<bool> panel_closed{false};
+  std::string first_title, second_title, later_title;
+  bool up_after_hotkeys = false;
+  bool closed_by_ctrl = false;
+  std::thread user([&] {
+    XUser x;
+    if (!x.findWindow()) return;
+    Eventually([&] { return panel_up && x.middleColour() == 0xAA0000; });
+    x.press(XK_F5, XK_Control_L);
+    first_title = x.awaitTitle("Duvo - saved " + (folder / "duvo-0001.png").string() + " - muted");
+    x.press(XK_F5, XK_Control_R);
+    second_title = x.awaitTitle("Duvo - saved " + (folder / "duvo-0002.png").string() + " - muted");
+    // The message goes after two seconds.
+    later_title = x.awaitTitle("Duvo - muted");
+    up_after_hotkeys = !panel_closed;
+    // Ctrl alone is a key press for the panel.
+    x.press(XK_Control_L);
+    closed_by_ctrl = Eventually([&] { return panel_closed.load(); });
+    x.type("x");
+    x.press(XK_Return);
+  });
+  std::string line = "not read";
+  const int status = RunOnHost(*host, [&] {
+    SetScreenMode(13);
+    DrawLine(0, 0, 319, 199, 4, LineKind::FilledBox);
+    DrawLine(0, 0, 9, 9, 15, LineKind::FilledBox);
+    panel_up = true;
+    WaitSeconds(0);
+    panel_closed = true;
+    line = ReadLine("", false);
+  });
+  user.join();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(first_title, "Duvo - saved " + (folder / "duvo-0001.png").string() + " - muted");
+  EXPECT_EQ(second_title, "Duvo - saved " + (folder / "duvo-0002.png").string() + " - muted");
+  EXPECT_EQ(later_title, "Duvo - muted");
+  EXPECT_TRUE(up_after_hotkeys);
+  EXPECT_TRUE(closed_by_ctrl);
+  // Nothing of Ctrl+F5 was typed.
+  EXPECT_EQ(line, "x");
+  ASSERT_TRUE(std::filesystem::exists(folder / "duvo-0001.png"));
+  const testing::PngPicture picture = testing::ReadPngPicture(folder / "duvo-0001.png");
+  EXPECT_EQ(picture.width, 320);
+  EXPECT_EQ(picture.height, 200);
+  EXPECT_EQ(picture.at(5, 5), (std::array<int, 3>{255, 255, 255}));
+  EXPECT_EQ(picture.at(160, 100), (std::array<int, 3>{170, 0, 0}));
+  EXPECT_TRUE(std::filesystem::exists(folder / "duvo-0002.png"));
+}
+
+// The longest run of silent samples between sounding ones, in seconds.
+double LongestSilence(const std::vector<std::int16_t>& samples) {
+  std::size_t longest = 0, run = 0;
+  bool sounded = false;
+  for (const std::int16_t sample : samples) {
+    if (sample != 0) {
+      if (sounded) longest = std::max(longest, run);
+      sounded = true;
+      run = 0;
+    } else {
+      ++run;
+    }
+  }
+  return static_cast<double>(longest) / kSampleRate;
+}
+
+TEST_F(WindowHostTest, PauseStopsTheClockAndTheToneAndDropsKeysUntilUnpaused) {
+  const auto folder = testing::MakeTemporaryFolder();
+  const auto card = folder / "card.raw";
+  HostOptions options;
+  options.scale = 1;
+  // The card opens after the first frame: the driver stays set till the end.
+  const testing::ScopedSetting driver("SDL_AUDIODRIVER", "disk");
+  const testing::ScopedSetting file("SDL_DISKAUDIOFILE", card.string());
+  std::unique_ptr<Host> host = MakeWindowHost(options);
+  ASSERT_NE(host, nullptr);
+  std::atomic<bool> waiting{false};
+  std::atomic<bool> waited{false};
+  std::string paused_title, going_title, muted_title, unmuted_title;
+  std::thread user([&] {
+    XUser x;
+    if (!x.findWindow()) return;
+    Eventually([&] { return waiting.load(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    x.press(XK_Pause, XK_Alt_L);
+    paused_title = x.awaitTitle("Duvo - paused");
+    // Keys while paused reach nothing: the wait would end on this one.
+    x.type("a");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    x.press(XK_F11, XK_Control_L);
+    going_title = x.awaitTitle("Duvo");
+    x.press(XK_F8, XK_Control_L);
+    muted_title = x.awaitTitle("Duvo - muted");
+    x.press(XK_F8, XK_Control_L);
+    unmuted_title = x.awaitTitle("Duvo");
+    Eventually([&] { return waited.load(); });
+    x.type("ok");
+    x.press(XK_Return);
+  });
+  double host_seconds = 0, real_seconds = 0;
+  std::string line;
+  const int status = RunOnHost(*host, [&] {
+    // 18 ticks, about a second, of 500 Hz.
+    PlayTone(500, 18);
+    const double host_start = CurrentHost().now();
+    const auto real_start = Clock::now();
+    waiting = true;
+    WaitSeconds(1);
+    host_seconds = CurrentHost().now() - host_start;
+    real_seconds = std::chrono::duration<double>(Clock::now() - real_start).count();
+    waited = true;
+    line = ReadLine("", false);
+  });
+  user.join();
+  host.reset();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(paused_title, "Duvo - paused");
+  EXPECT_EQ(going_title, "Duvo");
+  EXPECT_EQ(muted_title, "Duvo - muted");
+  EXPECT_EQ(unmuted_title, "Duvo");
+  // The wait took its second of the program's clock, and the pause besides.
+  EXPECT_GE(host_seconds, 1);
+  EXPECT_LT(host_seconds, 1.3);
+  EXPECT_GE(real_seconds, 2.3);
+  EXPECT_EQ(line, "ok");
+  // The card fell silent for the pause, and the tone then went on: all of
+  // its half waves sounded.
+  const std::vector<std::int16_t> samples = ReadSamples(card, 0);
+  EXPECT_GE(LongestSilence(samples), 1.2);
+  EXPECT_NEAR(SignChanges(samples), 2 * 500 * 18 / kTicksPerSecond, 25);
+}
+
+TEST_F(WindowHostTest, CtrlF8UnmutesAndMutesTheCardWhileTheClockRunsOn) {
+  const auto folder = testing::MakeTemporaryFolder();
+  const auto card = folder / "card.raw";
+  // Started muted: the card opens at the first Ctrl+F8.
+  const testing::ScopedSetting driver("SDL_AUDIODRIVER", "disk");
+  const testing::ScopedSetting file("SDL_DISKAUDIOFILE", card.string());
+  auto host = OpenWindow();
+  ASSERT_NE(host, nullptr);
+  std::atomic<bool> waiting{false};
+  std::vector<std::string> titles;
+  std::thread user([&] {
+    XUser x;
+    if (!x.findWindow()) return;
+    titles.push_back(x.awaitTitle("Duvo - muted"));
+    Eventually([&] { return waiting.load(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    x.press(XK_F8, XK_Control_L);
+    titles.push_back(x.awaitTitle("Duvo"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    x.press(XK_F8, XK_Control_R);
+    titles.push_back(x.awaitTitle("Duvo - muted"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    x.press(XK_F8, XK_Control_L);
+    titles.push_back(x.awaitTitle("Duvo"));
+  });
+  double host_seconds = 0;
+  const int status = RunOnHost(*host, [&] {
+    // 36 ticks, about two seconds, of 500 Hz.
+    PlayTone(500, 36);
+    const double start = CurrentHost().now();
+    waiting = true;
+    WaitSeconds(2.5);
+    host_seconds = CurrentHost().now() - start;
+  });
+  user.join();
+  host.reset();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(titles, (std::vector<std::string>{"Duvo - muted", "Duvo", "Duvo - muted", "Duvo"}));
+  // Muting leaves the clock alone: the wait took its own time.
+  EXPECT_GE(host_seconds, 2.5);
+  EXPECT_LT(host_seconds, 2.8);
+  // The tone sounded once unmuted, fell silent for the mute, and what
+  // played while muted is not made up afterwards.
+  const std::vector<std::int16_t> samples = ReadSamples(card, 0);
+  const double whole_tone = 2 * 500 * 36 / kTicksPerSecond;
+  EXPECT_GE(LongestSilence(samples), 0.5);
+  EXPECT_GT(SignChanges(samples), 200);
+  EXPECT_LT(SignChanges(samples), whole_tone - 500);
+}
+
+}  // namespace
+}  // namespace duvo

@@ -1,0 +1,215 @@
+// The window host's parts that need no display: its hotkeys, lone modifiers,
+// screenshot names, title and pausable clock.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/hosts/shared/pausable_clock.h"
+#include "platform/hosts/window/hotkeys.h"
+#include "platform/hosts/window/screenshot_file.h"
+#include "platform/hosts/window/sdl_keys.h"
+#include "platform/hosts/window/window_title.h"
+#include "tests/support/file_contents.h"
+#include "tests/support/png_file.h"
+#include "tests/support/temporary_folder.h"
+
+namespace duvo {
+namespace {
+
+SDL_KeyboardEvent Key(SDL_Keycode code, Uint16 held = KMOD_NONE, bool repeat = false) {
+  SDL_KeyboardEvent key{};
+  key.keysym.sym = code;
+  key.keysym.mod = held;
+  key.repeat = repeat ? 1 : 0;
+  return key;
+}
+
+TEST(HotkeyTest, OnlyTheWindowsOwnCombinationsAreHotkeys) {
+  struct Case {
+    SDL_Keycode code;
+    Uint16 held;
+    std::optional<Hotkey> hotkey;
+  };
+  const std::vector<Case> cases = {
+      {SDLK_F5, KMOD_LCTRL, Hotkey::Screenshot}, {SDLK_F5, KMOD_RCTRL, Hotkey::Screenshot},
+      {SDLK_F8, KMOD_LCTRL, Hotkey::Mute},       {SDLK_PAUSE, KMOD_LALT, Hotkey::Pause},
+      {SDLK_F11, KMOD_RCTRL, Hotkey::Pause},     {SDLK_F5, KMOD_NONE, std::nullopt},
+      {SDLK_F5, KMOD_LSHIFT, std::nullopt},      {SDLK_F8, KMOD_LALT, std::nullopt},
+      {SDLK_PAUSE, KMOD_NONE, std::nullopt},     {SDLK_F11, KMOD_NONE, std::nullopt},
+      {SDLK_F12, KMOD_LCTRL, std::nullopt},      {SDLK_a, KMOD_LCTRL, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(HotkeyOf(Key(c.code, c.held)), c.hotkey)
+        << SDL_GetKeyName(c.code) << " with modifiers " << c.held;
+  }
+}
+
+TEST(LoneModifiersTest, AModifierCountsOnlyWhenReleasedWithNothingPressedMeanwhile) {
+  // Each step: a key pressed (+) or released (-); the events the releases give.
+  struct Step {
+    bool press;
+    SDL_Keycode code;
+    bool repeat = false;
+  };
+  struct Case {
+    std::string name;
+    std::vector<Step> steps;
+    std::vector<std::uint8_t> scan_codes;  // of the Modifier events, in order
+  };
+  const std::vector<Case> cases = {
+      {"shift alone", {{true, SDLK_LSHIFT}, {false, SDLK_LSHIFT}}, {0x2A}},
+      {"right ctrl alone", {{true, SDLK_RCTRL}, {false, SDLK_RCTRL}}, {0x1D}},
+      {"alt held and repeating",
+       {{true, SDLK_LALT}, {true, SDLK_LALT, true}, {false, SDLK_LALT}},
+       {0x38}},
+      {"ctrl of a hotkey",
+       {{true, SDLK_LCTRL}, {true, SDLK_F5}, {false, SDLK_F5}, {false, SDLK_LCTRL}},
+       {}},
+      {"shift of a letter",
+       {{true, SDLK_LSHIFT}, {true, SDLK_a}, {false, SDLK_a}, {false, SDLK_LSHIFT}},
+       {}},
+      {"two modifiers together",
+       {{true, SDLK_LCTRL}, {true, SDLK_LALT}, {false, SDLK_LALT}, {false, SDLK_LCTRL}},
+       {}},
+      {"a letter's release is no modifier", {{true, SDLK_a}, {false, SDLK_a}}, {}},
+      {"alone again after a hotkey",
+       {{true, SDLK_LCTRL},
+        {true, SDLK_F8},
+        {false, SDLK_F8},
+        {false, SDLK_LCTRL},
+        {true, SDLK_LCTRL},
+        {false, SDLK_LCTRL}},
+       {0x1D}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoneModifiers modifiers;
+    std::vector<std::uint8_t> scan_codes;
+    for (const Step& step : c.steps) {
+      const SDL_KeyboardEvent key = Key(step.code, KMOD_NONE, step.repeat);
+      if (step.press) {
+        modifiers.pressed(key);
+        // The press itself gives the program nothing.
+        if (step.code == SDLK_LSHIFT || step.code == SDLK_LCTRL || step.code == SDLK_RCTRL ||
+            step.code == SDLK_LALT) {
+          EXPECT_EQ(KeyDownEvent(key), std::nullopt);
+        }
+      } else if (const auto event = modifiers.released(key)) {
+        EXPECT_EQ(event->kind, InputEvent::Kind::Modifier);
+        scan_codes.push_back(event->scan_code);
+      }
+    }
+    EXPECT_EQ(scan_codes, c.scan_codes);
+  }
+}
+
+Screen TwoColourScreen() {
+  Screen screen;
+  screen.width = 3;
+  screen.height = 2;
+  screen.pixels = {1, 1, 1, 2, 2, 2};
+  screen.palette[1] = {63, 0, 0};
+  screen.palette[2] = {0, 0, 42};
+  return screen;
+}
+
+TEST(ScreenshotFileTest, TakesTheNumberAfterTheHighestAndLeavesOtherFilesAlone) {
+  struct Case {
+    std::vector<std::string> present;
+    std::string written;
+  };
+  const std::vector<Case> cases = {
+      {{}, "duvo-0001.png"},
+      {{"duvo-0001.png", "duvo-0002.png"}, "duvo-0003.png"},
+      {{"duvo-0007.png", "duvo-0099.txt", "duvo-12.png", "duvo-abcd.png"}, "duvo-0008.png"},
+  };
+  const Screen screen = TwoColourScreen();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written);
+    const auto folder = testing::MakeTemporaryFolder();
+    for (const std::string& name : c.present) std::ofstream(folder / name) << "kept";
+    EXPECT_EQ(SaveScreenshot(folder, screen), folder / c.written);
+    for (const std::string& name : c.present) {
+      EXPECT_EQ(testing::FileContents(folder / name), "kept") << name;
+    }
+    const testing::PngPicture picture = testing::ReadPngPicture(folder / c.written);
+    EXPECT_EQ(picture.width, 3);
+    EXPECT_EQ(picture.height, 2);
+    EXPECT_EQ(picture.at(2, 0), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(picture.at(0, 1), (std::array<int, 3>{0, 0, 170}));
+  }
+}
+
+TEST(ScreenshotFileTest, SavingTwiceGivesTwoFilesAndAMissingFolderIsNamed) {
+  const auto folder = testing::MakeTemporaryFolder();
+  const Screen screen = TwoColourScreen();
+  EXPECT_EQ(SaveScreenshot(folder, screen), folder / "duvo-0001.png");
+  EXPECT_EQ(SaveScreenshot(folder, screen), folder / "duvo-0002.png");
+  const auto missing = folder / "missing";
+  try {
+    SaveScreenshot(missing, screen);
+    ADD_FAILURE() << "saved into a missing folder";
+  } catch (const std::runtime_error& failure) {
+    EXPECT_EQ(
+        std::string(failure.what()).find("cannot write " + (missing / "duvo-0001.png").string()),
+        0u)
+        << failure.what();
+  }
+}
+
+TEST(ScreenshotFileTest, NoFolderGivenIsTheCurrentFolder) {
+  const testing::CurrentTemporaryFolder here;
+  here.write("duvo-0041.png", "kept");
+  EXPECT_EQ(SaveScreenshot({}, TwoColourScreen()), "duvo-0042.png");
+  EXPECT_EQ(testing::ReadPngPicture(here.path() / "duvo-0042.png").width, 3);
+  EXPECT_EQ(testing::FileContents(here.path() / "duvo-0041.png"), "kept");
+}
+
+TEST(WindowTitleTest, ShowsTheMessageForTwoSecondsBesideThePauseAndTheMute) {
+  WindowTitle title;
+  EXPECT_EQ(title.text(0), "Duvo");
+  EXPECT_EQ(title.nextChange(0), kForever);
+  title.say("saved duvo-0001.png", 10);
+  title.setMuted(true);
+  EXPECT_EQ(title.text(10), "Duvo - saved duvo-0001.png - muted");
+  EXPECT_EQ(title.nextChange(10.5), 12);
+  title.setPaused(true);
+  EXPECT_EQ(title.text(11.9), "Duvo - saved duvo-0001.png - paused - muted");
+  EXPECT_EQ(title.text(12), "Duvo - paused - muted");
+  EXPECT_EQ(title.nextChange(12), kForever);
+  title.setMuted(false);
+  EXPECT_EQ(title.text(13), "Duvo - paused");
+}
+
+TEST(PausableClockTest, StandsStillWhilePausedAndGoesOnFromThere) {
+  double elapsed = 0;
+  PausableClock clock([&] { return elapsed; });
+  enum Action { Look, Pause, Resume };
+  struct Step {
+    double elapsed;
+    Action action;
+    double now;
+    bool paused;
+  };
+  const std::vector<Step> steps = {
+      {1, Look, 1, false},   {2, Pause, 2, true},    {5, Look, 2, true},    {5, Pause, 2, true},
+      {7, Resume, 2, false}, {8, Look, 3, false},    {8, Resume, 3, false}, {9, Pause, 4, true},
+      {20, Look, 4, true},   {21, Resume, 4, false}, {22, Look, 5, false},
+  };
+  for (const Step& step : steps) {
+    elapsed = step.elapsed;
+    if (step.action == Pause) clock.pause();
+    if (step.action == Resume) clock.resume();
+    EXPECT_EQ(clock.now(), step.now) << "at " << step.elapsed;
+    EXPECT_EQ(clock.realNow(), step.elapsed);
+    EXPECT_EQ(clock.paused(), step.paused) << "at " << step.elapsed;
+  }
+}
+
+}  // namespace
+}  // namespace duvo

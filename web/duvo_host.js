@@ -1,0 +1,173 @@
+// The browser host's page side, linked into duvo.js as an emscripten JS
+// library: the canvas, the text copy of the screen, the waits that hand the
+// page back to the browser, the square-wave speaker through Web Audio, the
+// paper roll and the ending line. Its state lives in Module.duvoPage, made
+// by PageOpen. The page (duvo.html) holds the elements named here.
+mergeInto(LibraryManager.library, {
+  PageOpen: function () {
+    const page = {
+      canvas: document.getElementById("screen"),
+      text: document.getElementById("screen-text"),
+      status: document.getElementById("status"),
+      wake: null,
+      timer: 0,
+      audio: null,
+      volume: null,
+      timeline: [],
+      playing: [],
+      quietTimer: 0,
+    };
+    Module.duvoPage = page;
+    page.status.textContent = "Sound starts with your first key press.";
+    page.canvas.focus();
+
+    // Plays what the timeline holds from now on, keeping the oscillators of
+    // tones that are already under way, and lets the audio device rest once
+    // the last tone is over.
+    page.schedule = function () {
+      const audio = page.audio;
+      if (!audio) return;
+      const offset = audio.currentTime - performance.now() / 1000;
+      const kept = new Map();
+      for (const tone of page.playing) kept.set(tone.key, tone);
+      const playing = [];
+      let last = 0;
+      for (const tone of page.timeline) {
+        // Silence, and the tones above hearing that stand for it, play nothing.
+        if (tone.hz <= 0 || tone.hz > 20000) continue;
+        const end = tone.end + offset;
+        if (end <= audio.currentTime) continue;
+        const key = tone.start + ":" + tone.end + ":" + tone.hz;
+        let sounding = kept.get(key);
+        if (sounding) {
+          kept.delete(key);
+        } else {
+          const node = audio.createOscillator();
+          node.type = "square";
+          node.frequency.value = tone.hz;
+          node.connect(page.volume);
+          node.start(Math.max(tone.start + offset, audio.currentTime));
+          node.stop(end);
+          node.onended = function () {
+            node.disconnect();
+          };
+          sounding = { key: key, node: node };
+        }
+        playing.push(sounding);
+        last = Math.max(last, end);
+      }
+      for (const tone of kept.values()) tone.node.stop();
+      page.playing = playing;
+      clearTimeout(page.quietTimer);
+      if (playing.length == 0) {
+        audio.suspend();
+        return;
+      }
+      audio.resume();
+      page.quietTimer = setTimeout(function () {
+        audio.suspend();
+      }, (last - audio.currentTime) * 1000 + 500);
+    };
+  },
+
+  // Browsers let a page sound only after a user gesture: the first key press.
+  PageEnableSound: function () {
+    const page = Module.duvoPage;
+    if (page.audio) return;
+    const AudioContextType = window.AudioContext || window.webkitAudioContext;
+    if (!AudioContextType) {
+      page.status.textContent = "This browser plays no sound.";
+      return;
+    }
+    page.audio = new AudioContextType();
+    page.volume = page.audio.createGain();
+    page.loudness = 0.08;
+    page.volume.gain.value = Module.duvoMuted ? 0 : page.loudness;
+    page.volume.connect(page.audio.destination);
+    page.status.textContent = "Sound is on.";
+    page.schedule();
+  },
+
+  // The visitor's files kept by the page (duvo_files.js) go into the folder
+  // before the program looks at it.
+  PageStartFiles__deps: ["$FS"],
+  PageStartFiles: function (folder) {
+    return Asyncify.handleAsync(async function () {
+      if (Module.duvoStartFiles) await Module.duvoStartFiles(FS, UTF8ToString(folder));
+    });
+  },
+
+  PageDrawFrame: function (rgba, width, height) {
+    const canvas = Module.duvoPage.canvas;
+    if (canvas.width != width) canvas.width = width;
+    if (canvas.height != height) canvas.height = height;
+    const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
+    canvas.getContext("2d").putImageData(new ImageData(pixels, width, height), 0, 0);
+  },
+
+  PageSetText: function (text) {
+    Module.duvoPage.text.textContent = UTF8ToString(text);
+  },
+
+  // Resolves at the next key press (PageWake) or after timeout_ms; a negative
+  // timeout waits for a key only. No timer runs meanwhile. Timers count whole
+  // milliseconds and drop the fraction: rounded up, a timer never ends short
+  // of its deadline, which would cost a second wake to reach it.
+  PageAwait: function (timeout_ms) {
+    return Asyncify.handleAsync(async function () {
+      const page = Module.duvoPage;
+      await new Promise(function (resolve) {
+        page.wake = resolve;
+        if (timeout_ms >= 0) page.timer = setTimeout(resolve, Math.ceil(timeout_ms));
+      });
+      clearTimeout(page.timer);
+      page.wake = null;
+    });
+  },
+
+  PageWake: function () {
+    const page = Module.duvoPage;
+    if (page.wake) page.wake();
+  },
+
+  // tones: start, end (host seconds) and frequency for each tone.
+  PagePlay: function (tones, count) {
+    const page = Module.duvoPage;
+    page.timeline = [];
+    for (let i = 0; i < count; ++i) {
+      const at = (tones >> 3) + i * 3;
+      page.timeline.push({ start: HEAPF64[at], end: HEAPF64[at + 1], hz: HEAPF64[at + 2] });
+    }
+    page.schedule();
+  },
+
+  PageLocalTime: function (fields) {
+    const now = new Date();
+    const values = [
+      now.getFullYear(), now.getMonth() + 1, now.getDate(), now.getHours(), now.getMinutes(),
+      now.getSeconds(), Math.floor(now.getMilliseconds() / 10),
+    ];
+    for (let i = 0; i < values.length; ++i) HEAP32[(fields >> 2) + i] = values[i];
+  },
+
+  PageAppendPaper: function (line) {
+    const printer = document.getElementById("printer");
+    const paper = document.getElementById("paper");
+    printer.hidden = false;
+    paper.textContent += UTF8ToString(line) + "\n";
+    paper.scrollTop = paper.scrollHeight;
+  },
+
+  PageShowEnd: function (error_text) {
+    const page = Module.duvoPage;
+    clearTimeout(page.quietTimer);
+    if (page.audio) page.audio.close();
+    page.audio = null;
+    const ending = document.getElementById("ending");
+    const message = UTF8ToString(error_text);
+    ending.textContent =
+      (message ? message + " " : "") + "Duvo has ended. Reload the page to start it again.";
+    ending.hidden = false;
+    page.status.textContent = "";
+  },
+});
