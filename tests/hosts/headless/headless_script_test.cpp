@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace duvo {
 namespace {
@@ -39,6 +41,28 @@ TEST(ParseScriptTest, TimesEachCommandByTheWaitsBeforeIt) {
   EXPECT_DOUBLE_EQ(script.end_seconds, 7.0);
 }
 
+TEST(ParseScriptTest, AScreenshotsLastWordMayBeTheSizeOfAWindow) {
+  struct Case {
+    const char* line;
+    const char* file;
+    int width, height;
+  };
+  const std::vector<Case> cases = {
+      {"screenshot shot.png 1280x960", "shot.png", 1280, 960},
+      {"screenshot my shot.png  800x600 ", "my shot.png", 800, 600},
+      {"screenshot shot.png", "shot.png", 0, 0},
+      {"screenshot 640x480", "640x480", 0, 0},
+      {"screenshot box x.png", "box x.png", 0, 0},
+  };
+  for (const Case& c : cases) {
+    const Script script = ParseScript(std::string(c.line) + "\n", "s");
+    ASSERT_EQ(script.steps.size(), 1u) << c.line;
+    EXPECT_EQ(script.steps[0].file, c.file) << c.line;
+    EXPECT_EQ(script.steps[0].width, c.width) << c.line;
+    EXPECT_EQ(script.steps[0].height, c.height) << c.line;
+  }
+}
+
 TEST(ParseScriptTest, TypePressesOneKeyForEveryCharacterBlanksIncluded) {
   const Script script = ParseScript("type  Bob \xE2\x95\x90\tx \n", "s");
   const std::vector<std::pair<int, int>> expected = {{' ', 57}, {'B', 48}, {'o', 24},
@@ -68,6 +92,9 @@ TEST(ParseScriptTest, RefusesABadLineNamingItsNumber) {
            Refused{"key\n", "game.txt:1:"},
            Refused{"text\n", "game.txt:1:"},
            Refused{"screenshot   \n", "game.txt:1:"},
+           Refused{"screenshot a.png 0x480\n", "game.txt:1:"},
+           Refused{"screenshot a.png 640x\n", "game.txt:1:"},
+           Refused{"screenshot a.png 9000x100\n", "game.txt:1:"},
            Refused{"type \xE2\x82\xAC\n", "game.txt:1:"},
            Refused{"Wait 1\n", "game.txt:1:"},
            Refused{"wait 1\ntype \xC1\x81\n", "game.txt:2:"},  // an overlong "A"
