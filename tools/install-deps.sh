@@ -25,6 +25,9 @@ tests=(
   clang-format
   # The Debian package (built from debian/) and its checks.
   file dpkg-dev debhelper lintian desktop-file-utils appstream groff-base
+  # The MSX machine's references: openMSX running C-BIOS, and the assembler
+  # of our test cartridges.
+  openmsx cbios pasmo
 )
 
 packages=("${build[@]}")
