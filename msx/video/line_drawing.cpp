@@ -42,14 +42,24 @@ inline std::uint8_t OverBackdrop(std::uint8_t colour, std::uint8_t backdrop) {
   return colour == 0 ? backdrop : colour;
 }
 
-enum class Mode { GraphicOne, GraphicTwo, Multicolor, Text, MulticolorTwo, TextStripes };
+// The mode bits' combinations; those beyond the four documented modes show
+// as openMSX shows them.
+enum class Mode {
+  GraphicOne,
+  GraphicTwo,
+  Multicolor,
+  Text,
+  MulticolorSplit,  // Multicolor with Graphic II's tables
+  TextSplit,        // Text with Graphic II's tables
+  TextStripes,      // Text with Multicolor
+};
 
 Mode ModeOf(const Registers& registers) {
   const bool m1 = registers[1] & 0x10;
   const bool m2 = registers[1] & 0x08;
   const bool m3 = registers[0] & 0x02;
-  if (m1) return m2 ? Mode::TextStripes : Mode::Text;
-  if (m2) return m3 ? Mode::MulticolorTwo : Mode::Multicolor;
+  if (m1) return m2 ? Mode::TextStripes : m3 ? Mode::TextSplit : Mode::Text;
+  if (m2) return m3 ? Mode::MulticolorSplit : Mode::Multicolor;
   return m3 ? Mode::GraphicTwo : Mode::GraphicOne;
 }
 
@@ -70,64 +80,78 @@ void DrawGraphicOne(const Vram& vram, const Registers& registers, int y, std::ui
   }
 }
 
-// The screen's thirds each have their own 256 patterns and colours, the
-// table bases' low bits masking which third and name bits take part.
+// Graphic II's tables: each third of the screen has its own 256 patterns
+// and colours, found from an offset of (third, name, line). The low bits of
+// registers 3 and 4 mask which of the offset's bits take part: register 4's
+// those of the patterns, register 3's those of the colours (and in Graphic
+// II itself those of the patterns too).
+struct SplitTables {
+  explicit SplitTables(const Registers& registers)
+      : pattern_base((registers[4] & 0x04) << 11),
+        pattern_mask(((registers[4] & 0x03) << 11) | 0x7FF),
+        colour_base((registers[3] & 0x80) << 6),
+        colour_mask(((registers[3] & 0x7F) << 6) | 0x3F) {}
+  static int Offset(int y, int name) { return ((y >> 6) << 11) | (name << 3) | (y & 7); }
+  int pattern(int offset) const { return pattern_base | (offset & pattern_mask); }
+  int colour(int offset) const { return colour_base | (offset & colour_mask); }
+
+  int pattern_base, pattern_mask, colour_base, colour_mask;
+};
+
 void DrawGraphicTwo(const Vram& vram, const Registers& registers, int y, std::uint8_t* out,
                     std::uint8_t backdrop) {
   const int names = NameTable(registers) + (y >> 3) * 32;
-  const int line = ((y >> 6) << 11) | (y & 7);
-  const int pattern_base = (registers[4] & 0x04) << 11;
-  const int pattern_mask = ((registers[4] & 0x03) << 11) | 0x7FF;
-  const int colour_base = (registers[3] & 0x80) << 6;
-  const int colour_mask = ((registers[3] & 0x7F) << 6) | 0x3F;
+  const SplitTables tables(registers);
   for (int column = 0; column < 32; ++column) {
-    const int offset = line | (vram[names + column] << 3);
-    const std::uint8_t colour = vram[colour_base | (offset & colour_mask)];
-    PutPattern(out + column * 8, vram[pattern_base | (offset & pattern_mask)],
+    const int offset = SplitTables::Offset(y, vram[names + column]);
+    const std::uint8_t colour = vram[tables.colour(offset)];
+    PutPattern(out + column * 8, vram[tables.pattern(offset & tables.colour_mask)],
                OverBackdrop(colour >> 4, backdrop), OverBackdrop(colour & 0x0F, backdrop));
   }
 }
 
 // Blocks of 4x4 pixels; each name's pattern gives two colours per byte, the
-// byte chosen by the row of blocks. `split` addresses the patterns by thirds
-// of the screen, as Graphic II does.
+// byte chosen by the row of blocks. `split` finds the patterns as Graphic II
+// does.
 void DrawMulticolor(const Vram& vram, const Registers& registers, int y, std::uint8_t* out,
                     std::uint8_t backdrop, bool split) {
   const int names = NameTable(registers) + (y >> 3) * 32;
-  int base = (registers[4] & 0x07) << 11;
-  int mask = 0x7FF;
-  int third = 0;
-  if (split) {
-    base = (registers[4] & 0x04) << 11;
-    mask = ((registers[4] & 0x03) << 11) | 0x7FF;
-    third = (y >> 6) << 11;
-  }
+  const int plain_base = (registers[4] & 0x07) << 11;
+  const SplitTables tables(registers);
   const int row = (y >> 2) & 7;
   for (int column = 0; column < 32; ++column) {
-    const std::uint8_t colours = vram[base | ((third | (vram[names + column] << 3) | row) & mask)];
+    const int name = vram[names + column];
+    const std::uint8_t colours =
+        vram[split ? tables.pattern(SplitTables::Offset(y, name) & ~7) | row
+                   : plain_base + name * 8 + row];
     std::memset(out + column * 8, OverBackdrop(colours >> 4, backdrop), 4);
     std::memset(out + column * 8 + 4, OverBackdrop(colours & 0x0F, backdrop), 4);
   }
 }
 
-// 40 columns of 6 pixels between 8 pixels of backdrop on either side.
+// 40 columns of 6 pixels, 9 pixels of backdrop to their left and 7 to
+// their right, as openMSX shows them. `split` finds the patterns as
+// Graphic II does.
 void DrawText(const Vram& vram, const Registers& registers, int y, std::uint8_t* out,
-              std::uint8_t backdrop) {
+              std::uint8_t backdrop, bool split) {
   const std::uint8_t foreground = OverBackdrop(registers[7] >> 4, backdrop);
   const int names = NameTable(registers) + (y >> 3) * 40;
-  const int patterns = ((registers[4] & 0x07) << 11) + (y & 7);
-  std::memset(out, backdrop, 8);
-  std::uint8_t* cell = out + 8;
+  const int plain = ((registers[4] & 0x07) << 11) + (y & 7);
+  const SplitTables tables(registers);
+  std::memset(out, backdrop, 9);
+  std::uint8_t* cell = out + 9;
   for (int column = 0; column < 40; ++column, cell += 6) {
     std::uint8_t eight[8];
-    PutPattern(eight, vram[patterns + vram[names + column] * 8], foreground, backdrop);
+    const int name = vram[names + column];
+    const int pattern = split ? tables.pattern(SplitTables::Offset(y, name)) : plain + name * 8;
+    PutPattern(eight, vram[pattern], foreground, backdrop);
     std::memcpy(cell, eight, 6);
   }
-  std::memset(out + 248, backdrop, 8);
+  std::memset(out + 249, backdrop, 7);
 }
 
-// Text's layout with every column four pixels of foreground and two of
-// backdrop, whatever VRAM holds.
+// Text's columns, from one pixel further left, each four pixels of
+// foreground and two of backdrop, whatever VRAM holds.
 void DrawTextStripes(const Registers& registers, std::uint8_t* out, std::uint8_t backdrop) {
   const std::uint8_t foreground = OverBackdrop(registers[7] >> 4, backdrop);
   std::memset(out, backdrop, 8);
@@ -214,7 +238,8 @@ SpriteLine DrawLine(const Vram& vram, const Registers& registers, int row, std::
   std::memset(out, backdrop, kPictureLeft);
   std::uint8_t* active = out + kPictureLeft;
   std::memset(active + kActiveWidth, backdrop, kPictureWidth - kPictureLeft - kActiveWidth);
-  switch (ModeOf(registers)) {
+  const Mode mode = ModeOf(registers);
+  switch (mode) {
     case Mode::GraphicOne:
       DrawGraphicOne(vram, registers, y, active, backdrop);
       break;
@@ -224,11 +249,12 @@ SpriteLine DrawLine(const Vram& vram, const Registers& registers, int row, std::
     case Mode::Multicolor:
       DrawMulticolor(vram, registers, y, active, backdrop, false);
       break;
-    case Mode::MulticolorTwo:
+    case Mode::MulticolorSplit:
       DrawMulticolor(vram, registers, y, active, backdrop, true);
       break;
     case Mode::Text:
-      DrawText(vram, registers, y, active, backdrop);
+    case Mode::TextSplit:
+      DrawText(vram, registers, y, active, backdrop, mode == Mode::TextSplit);
       return {};
     case Mode::TextStripes:
       DrawTextStripes(registers, active, backdrop);

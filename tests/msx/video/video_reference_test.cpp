@@ -41,10 +41,18 @@ TEST_P(VideoReference, PictureAndStatusAreOpenMsxs) {
       << "as the cartridge read it";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cartridges, VideoReference,
-                         ::testing::Values("video_graphic1", "video_graphic1_black_border",
-                                           "video_blanked"),
-                         [](const auto& info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(
+    Cartridges, VideoReference,
+    ::testing::Values("video_graphic1", "video_graphic1_black_border", "video_blanked",
+                      "video_graphic2", "video_graphic2_thirds", "video_graphic2_names",
+                      "video_graphic2_patterns", "video_graphic2_swapped", "video_multicolor",
+                      "video_multicolor_thirds", "video_multicolor_thirds_masked", "video_text",
+                      "video_text_transparent", "video_text_stripes", "video_text_graphic2",
+                      "video_text_graphic2_masked", "video_sprites_size0", "video_sprites_size1",
+                      "video_sprites_size2", "video_sprites_size3", "video_sprites_terminator",
+                      "video_sprites_transparent", "video_sprites_beyond_edges",
+                      "video_sprites_beyond_edges_magnified"),
+    [](const auto& info) { return info.param; });
 
 // The port sequences' reads, final registers and VRAM on openMSX are those
 // the table expects and our chip gives.
