@@ -30,7 +30,7 @@ class Cartridge {
     if (page != nullptr) [[likely]] {
       return page[address & 0x1FFF];
     }
-    return readRegisters(address);
+    return readSccPage(address);
   }
 
   void write(std::uint64_t cycle, std::uint16_t address, std::uint8_t value);
@@ -41,14 +41,14 @@ class Cartridge {
  private:
   void placePlain();
   void selectBank(int page, int bank);
-  std::uint8_t readRegisters(std::uint16_t address) const;
+  std::uint8_t readSccPage(std::uint16_t address) const;
 
   std::vector<std::uint8_t> rom_;
   Mapper mapper_;
-  std::size_t bankCount_ = 0;  // in 8 KB banks, rounded up to a power of two
+  std::size_t blocks_ = 0;    // 8 KB blocks in the ROM
+  std::size_t bankMask_ = 0;  // the bank numbers a register keeps
   std::array<const std::uint8_t*, 8> pages_{};
-  std::array<int, 8> banks_{};
-  bool sccEnabled_ = false;
+  const std::uint8_t* sccPageRom_ = nullptr;  // 8000h-97FFh while the SCC shows
   Scc scc_;
 };
 

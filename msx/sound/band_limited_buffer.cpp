@@ -13,8 +13,10 @@ namespace {
 constexpr double kCutoff = 0.45;
 // Kaiser's beta: about 80 dB of stop-band at this width.
 constexpr double kBeta = 8.0;
-// Below this the high-pass lets everything through (in Hz).
-constexpr double kHighPassHz = 5.0;
+// The output's two high-pass stages, each of this time constant: the
+// reference machine's step response (back through zero at 12 ms, its
+// undershoot deepest at 24 ms) measures so.
+constexpr double kHighPassSeconds = 0.012;
 
 }  // namespace
 
@@ -45,7 +47,7 @@ BandLimitedBuffer::BandLimitedBuffer(int sampleRate)
       row[k] = static_cast<float>(taps[k] / sum);
     }
   }
-  highPassPole_ = static_cast<float>(std::exp(-2 * std::numbers::pi * kHighPassHz / sampleRate));
+  highPassPole_ = static_cast<float>(std::exp(-1 / (kHighPassSeconds * sampleRate)));
   differences_.assign(kKernelWidth + 1, 0.0f);
 }
 
@@ -83,8 +85,10 @@ void BandLimitedBuffer::finishUntil(std::uint64_t cycle) {
   }
   for (std::size_t i = 0; i < count; ++i) {
     level_ += differences_[i];
-    highPassed_ = highPassPole_ * highPassed_ + level_ - previous_;
+    const float first = highPassPole_ * firstStage_ + level_ - previous_;
     previous_ = level_;
+    highPassed_ = highPassPole_ * highPassed_ + first - firstStage_;
+    firstStage_ = first;
     ready_.push_back(highPassed_);
   }
   differences_.erase(differences_.begin(), differences_.begin() + static_cast<long>(count));

@@ -1,8 +1,8 @@
 // Turns level changes at exact processor cycles into samples at the host's
 // rate. Each change is added as a band-limited step (the running sum of a
 // Kaiser-windowed sinc tabulated at fine phases), so square waves far above
-// the host's Nyquist frequency leave no audible alias. A gentle high-pass
-// takes the chips' DC offset away, as the machine's output capacitor does.
+// the host's Nyquist frequency leave no audible alias. Two high-pass stages
+// take the chips' offset away, as on the reference machine's output.
 #pragma once
 
 #include <cstdint>
@@ -39,7 +39,8 @@ class BandLimitedBuffer : public SoundSink {
   std::uint64_t bufferStart_ = 0;       // sample number of differences_[0]
   std::vector<float> differences_;
   float level_ = 0;     // the running sum of the differences
-  float previous_ = 0;  // the high-pass's last input and output
+  float previous_ = 0;  // the high-pass's last input, and its stages' outputs
+  float firstStage_ = 0;
   float highPassed_ = 0;
   float highPassPole_ = 0;
   std::vector<float> ready_;

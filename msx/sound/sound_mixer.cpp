@@ -42,11 +42,17 @@ void SoundMixer::detach(Scc& scc) {
 }
 
 void SoundMixer::renderUntil(std::uint64_t cycle) {
-  psg_.renderUntil(cycle);
-  for (Scc* scc : sccs_) {
-    scc->renderUntil(cycle);
+  // In stretches of a frame or so, so that the steps waiting to be summed
+  // stay few however long the caller waited.
+  constexpr std::uint64_t kStretch = kCpuClockHz / 50;
+  while (rendered_ < cycle) {
+    rendered_ = std::min(cycle, rendered_ + kStretch);
+    psg_.renderUntil(rendered_);
+    for (Scc* scc : sccs_) {
+      scc->renderUntil(rendered_);
+    }
+    output_.finishUntil(rendered_);
   }
-  output_.finishUntil(cycle);
 }
 
 void SoundMixer::takeSamples(std::vector<float>& out) {

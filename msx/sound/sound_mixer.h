@@ -40,6 +40,7 @@ class SoundMixer {
   Psg psg_;
   std::vector<Scc*> sccs_;
   bool keyClick_ = false;
+  std::uint64_t rendered_ = 0;
 };
 
 }  // namespace duvo::msx
