@@ -22,6 +22,8 @@ tests=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libxtst-dev libxdamage-dev tmux
   chromium
+  # The Z80's reference and the assembler of its exerciser.
+  libz80ex-dev pasmo
   # The formatting check.
   clang-format
   # The Debian package (built from debian/) and its checks.
