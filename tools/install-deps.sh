@@ -26,11 +26,11 @@ tests=(
   libz80ex-dev pasmo
   # The formatting check.
   clang-format
+  # The MSX engine's cartridges of our own, and the reference emulator that
+  # its pictures and sound are compared with.
+  pasmo openmsx cbios
   # The Debian package (built from debian/) and its checks.
   file dpkg-dev debhelper lintian desktop-file-utils appstream groff-base
-  # The MSX machine's references: openMSX running C-BIOS, and the assembler
-  # of our test cartridges.
-  openmsx cbios pasmo
 )
 
 packages=("${build[@]}")

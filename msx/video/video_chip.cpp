@@ -17,9 +17,11 @@ void VideoChip::reset() {
   first_byte_ = 0;
   first_byte_stored_ = false;
   now_ = 0;
-  frame_start_ = 0;
-  next_line_ = 0;
-  frame_flag_set_ = false;
+  // Past the partial frame's picture lines and its flag.
+  frame_start_ =
+      static_cast<std::int64_t>(kFirstFrameCycle) - static_cast<std::int64_t>(kCyclesPerFrame);
+  next_line_ = kPictureHeight;
+  frame_flag_set_ = true;
   frame_count_ = 0;
   for (Picture& picture : pictures_) picture.fill(1);
 }
@@ -81,33 +83,38 @@ void VideoChip::setRegister(int index, std::uint8_t value) {
 }
 
 std::uint64_t VideoChip::nextInterruptCycle() const {
-  const std::uint64_t this_frame = frame_start_ + kInterruptLine * kCyclesPerLine;
-  return frame_flag_set_ ? this_frame + kCyclesPerFrame : this_frame;
+  const std::int64_t this_frame = frame_start_ + static_cast<std::int64_t>(kInterruptCycle);
+  return static_cast<std::uint64_t>(
+      frame_flag_set_ ? this_frame + static_cast<std::int64_t>(kCyclesPerFrame) : this_frame);
 }
 
 void VideoChip::runUntil(std::uint64_t cycle) {
+  const auto in_frame = [this](std::uint64_t offset) {
+    return static_cast<std::uint64_t>(frame_start_ + static_cast<std::int64_t>(offset));
+  };
   while (now_ < cycle) {
     // The frame's next event: a line to draw, the frame flag, the frame's end.
-    std::uint64_t next = frame_start_ + kCyclesPerFrame;
-    if (next_line_ < kPictureHeight) {
-      next = std::min(next, frame_start_ + next_line_ * kCyclesPerLine + kLineDrawCycle);
-    }
-    if (!frame_flag_set_) next = std::min(next, frame_start_ + kInterruptLine * kCyclesPerLine);
+    const std::uint64_t frame_end = in_frame(kCyclesPerFrame);
+    const std::uint64_t line = next_line_ < kPictureHeight
+                                   ? in_frame(next_line_ * kCyclesPerLine + kLineDrawCycle)
+                                   : frame_end;
+    const std::uint64_t flag = frame_flag_set_ ? frame_end : in_frame(kInterruptCycle);
+    const std::uint64_t next = std::min({line, flag, frame_end});
     if (next > cycle) {
       now_ = cycle;
       return;
     }
     now_ = next;
-    if (!frame_flag_set_ && next == frame_start_ + kInterruptLine * kCyclesPerLine) {
+    if (next == flag && !frame_flag_set_) {
       frame_flag_set_ = true;
       status_ |= 0x80;
-    } else if (next == frame_start_ + kCyclesPerFrame) {
-      frame_start_ = next;
-      next_line_ = 0;
-      frame_flag_set_ = false;
-    } else {
+    } else if (next == line && next_line_ < kPictureHeight) {
       drawLine(next_line_++);
       if (next_line_ == kPictureHeight) endFrame();
+    } else {
+      frame_start_ = static_cast<std::int64_t>(frame_end);
+      next_line_ = 0;
+      frame_flag_set_ = false;
     }
   }
 }

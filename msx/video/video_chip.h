@@ -6,11 +6,13 @@
 // line whose moment has passed with the state it had then, so changes made
 // in the middle of a frame land on the line they were made on.
 //
-// A frame is 313 lines of 228 T-states. It starts at the top of the picture
-// window: 24 lines of top border, the 192 active lines, 24 lines of bottom
-// border, then 73 lines that are never shown. The frame flag (status bit 7)
-// is set when the active lines end; the picture is complete, and handed out,
-// once its last bottom border line is drawn.
+// A frame is 313 lines of 228 T-states. It starts at the top left of the
+// picture window: 24 lines of top border, the 192 active lines, 24 lines of
+// bottom border, then 73 lines that are never shown. The frame flag (status
+// bit 7) is set early in the line after the active ones; the picture is
+// complete, and handed out, once its last bottom border line is drawn. The
+// timing is openMSX's: at power-on the chip is 268 lines into a frame, so
+// the first whole one starts at T-state 10281 and its flag comes at 59541.
 #pragma once
 
 #include <array>
@@ -26,11 +28,14 @@ class VideoChip {
   static constexpr std::uint64_t kCyclesPerLine = 228;
   static constexpr int kLinesPerFrame = 313;
   static constexpr std::uint64_t kCyclesPerFrame = kCyclesPerLine * kLinesPerFrame;
-  // The frame's line, from its start, at whose start the frame flag is set.
-  static constexpr int kInterruptLine = kPictureTop + kActiveHeight;
+  // The T-states into a frame at which its flag is set.
+  static constexpr std::uint64_t kInterruptCycle =
+      (kPictureTop + kActiveHeight) * kCyclesPerLine + 12;
   // A line is drawn at once with the state of this T-state within it: where
   // its active part begins. Changes after it show from the next line on.
-  static constexpr std::uint64_t kLineDrawCycle = 16;
+  static constexpr std::uint64_t kLineDrawCycle = 21;
+  // The first whole frame's start.
+  static constexpr std::uint64_t kFirstFrameCycle = 10281;
 
   // The picture: kPictureWidth x kPictureHeight colour indices, row by row.
   // Transparent shows as black (1), so indices 1-15 appear.
@@ -39,7 +44,7 @@ class VideoChip {
   VideoChip();
 
   // Power-on at T-state 0: VRAM, registers, status, address and latches
-  // cleared, a frame starting.
+  // cleared, 268 lines into a frame.
   void reset();
 
   // Port 98h.
@@ -86,9 +91,11 @@ class VideoChip {
   bool first_byte_stored_ = false;
 
   std::uint64_t now_ = 0;
-  std::uint64_t frame_start_ = 0;  // the T-state at which the present frame began
-  int next_line_ = 0;              // the present frame's next line to draw
-  bool frame_flag_set_ = false;    // whether this frame's flag moment has passed
+  // The T-state at which the present frame began: before power-on for the
+  // first, partial one.
+  std::int64_t frame_start_ = 0;
+  int next_line_ = 0;            // the present frame's next line to draw
+  bool frame_flag_set_ = false;  // whether this frame's flag moment has passed
   std::uint64_t frame_count_ = 0;
 
   Picture pictures_[2]{};

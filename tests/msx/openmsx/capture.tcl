@@ -23,11 +23,24 @@ proc keep {} {
   write_binary $output/vram.bin [debug read_block VRAM 0 0x4000]
   write_binary $output/ram.bin [debug read_block {Main RAM} 0 0x10000]
   if {$::env(DUVO_CAPTURE_SOUND) ne ""} { record stop }
+  if {$::env(DUVO_CAPTURE_BREAKPOINTS) ne ""} { close $::duvo_trace }
   exit
 }
 
+# Each hit of a breakpoint from the trace's start on: the time, the
+# program counter and the main register pairs.
+if {$::env(DUVO_CAPTURE_BREAKPOINTS) ne ""} {
+  set duvo_trace [open $output/breakpoints.txt w]
+  proc duvo_hit {} {
+    puts $::duvo_trace "[machine_info time] [reg pc] [reg af] [reg bc] [reg de] [reg hl]"
+  }
+  after time $::env(DUVO_CAPTURE_TRACE_FROM) {
+    foreach address $::env(DUVO_CAPTURE_BREAKPOINTS) { debug set_bp $address {} duvo_hit }
+  }
+}
+
 if {$::env(DUVO_CAPTURE_SOUND) ne ""} {
-  after time $::env(DUVO_CAPTURE_SOUND) { record start -audioonly $output/sound }
+  after time $::env(DUVO_CAPTURE_SOUND) { record start -audioonly -mono $output/sound }
 }
 # Frames are only drawn at full speed: the last tenth of a second runs
 # throttled so that the screenshot has one.

@@ -7,25 +7,45 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "tests/support/png_file.h"
 
 namespace duvo::testing {
 
+// The processor at a breakpoint: when, where, and its main register pairs.
+struct BreakpointHit {
+  std::string label;
+  std::uint64_t cycle = 0;  // T-states since power-on, at the instruction's start
+  std::uint16_t pc = 0, af = 0, bc = 0, de = 0, hl = 0;
+};
+
 struct OpenMsxCapture {
   PngPicture picture;  // 320x240
   std::array<std::uint8_t, 8> registers{};
   std::uint8_t status = 0;
-  std::vector<std::uint8_t> vram;  // 16 KB
-  std::vector<std::uint8_t> ram;   // 64 KB
-  std::filesystem::path sound;     // a WAV file, when asked for
+  std::vector<std::uint8_t> vram;   // 16 KB
+  std::vector<std::uint8_t> ram;    // 64 KB
+  std::filesystem::path sound;      // a WAV file, when asked for
+  std::vector<BreakpointHit> hits;  // in order, when asked for
 };
 
 struct CaptureOptions {
   double seconds = 4;                // the emulated moment everything is kept at
   std::optional<double> sound_from;  // records the sound from here to `seconds`
+  // Breakpoints at these labels of the cartridge (from the .sym file pasmo
+  // writes beside it), hit from trace_from to `seconds`.
+  std::vector<std::string> trace_labels;
+  double trace_from = 0;
 };
+
+// A WAV file of 16-bit mono samples, as the capture records them.
+struct Sound {
+  int rate = 0;
+  std::vector<std::int16_t> samples;
+};
+Sound ReadSound(const std::filesystem::path& path);
 
 // The path of one of our cartridges in the build.
 std::filesystem::path CartridgePath(const std::string& name);

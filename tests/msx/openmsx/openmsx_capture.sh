@@ -2,7 +2,8 @@
 # Runs a cartridge on openMSX's C-BIOS MSX1 machine under a virtual X server
 # and keeps what the machine shows and holds at a moment of emulated time:
 #
-#   openmsx_capture.sh [--seconds S] [--sound FROM] CARTRIDGE OUTPUT_FOLDER
+#   openmsx_capture.sh [--seconds S] [--sound FROM] [--trace FROM ADDRESSES]
+#                      CARTRIDGE OUTPUT_FOLDER
 #
 # S is the moment (4 seconds unless given; C-BIOS starts a cartridge after
 # about 2.5). The folder receives
@@ -13,22 +14,33 @@
 #   ram.bin         the 64 KB of main RAM (slot 3)
 #   sound.wav       with --sound: the sound from FROM seconds to S
 #                   (44.1 kHz, 16-bit mono)
+#   breakpoints.txt with --trace: a line for each time the processor reaches
+#                   one of the ADDRESSES (a quoted list, 0x4010 0x4020 ...)
+#                   from FROM seconds to S: the time in seconds, then PC, AF,
+#                   BC, DE and HL in decimal
 #
 # Exits 77 when openMSX, its C-BIOS machine or Xvfb is missing.
 set -euo pipefail
 
 seconds=4
 sound=""
+trace_from=""
+breakpoints=""
 while [ $# -gt 2 ]; do
   case "$1" in
     --seconds) seconds=$2 ;;
     --sound) sound=$2 ;;
+    --trace)
+      trace_from=$2 breakpoints=$3
+      shift
+      ;;
     *) break ;;
   esac
   shift 2
 done
 if [ $# -ne 2 ]; then
-  echo "usage: openmsx_capture.sh [--seconds S] [--sound FROM] CARTRIDGE OUTPUT_FOLDER" >&2
+  echo "usage: openmsx_capture.sh [--seconds S] [--sound FROM] [--trace FROM ADDRESSES]" \
+    "CARTRIDGE OUTPUT_FOLDER" >&2
   exit 2
 fi
 cartridge=$(realpath "$1")
@@ -41,7 +53,7 @@ for tool in openmsx Xvfb; do
   fi
 done
 mkdir -p "$output"
-rm -f "$output"/{picture.png,registers.bin,status.bin,vram.bin,ram.bin,sound.wav}
+rm -f "$output"/{picture.png,registers.bin,status.bin,vram.bin,ram.bin,sound.wav,breakpoints.txt}
 
 # Each run has its own X display (Xvfb picks a free one and names it on the
 # descriptor) and its own openMSX home, so runs side by side share nothing
@@ -67,6 +79,7 @@ fi
 here=$(dirname "$(realpath "$0")")
 DISPLAY=":$display" OPENMSX_HOME="$home" DUVO_CAPTURE_OUTPUT="$output" \
   DUVO_CAPTURE_SECONDS="$seconds" DUVO_CAPTURE_SOUND="$sound" \
+  DUVO_CAPTURE_TRACE_FROM="$trace_from" DUVO_CAPTURE_BREAKPOINTS="$breakpoints" \
   timeout 60 openmsx -machine C-BIOS_MSX1 -cart "$cartridge" -script "$here/capture.tcl" \
   >"$home/log" 2>&1 || true
 if [ ! -s "$output/vram.bin" ]; then

@@ -15,7 +15,11 @@ using testing::PortStep;
 
 constexpr std::uint64_t kLine = VideoChip::kCyclesPerLine;
 constexpr std::uint64_t kFrame = VideoChip::kCyclesPerFrame;
-constexpr std::uint64_t kInterruptCycle = VideoChip::kInterruptLine * kLine;
+// The start of the nth whole frame since power-on.
+constexpr std::uint64_t FrameStart(int n) {
+  return VideoChip::kFirstFrameCycle + n * kFrame;
+}
+constexpr std::uint64_t kInterruptCycle = FrameStart(0) + VideoChip::kInterruptCycle;
 
 void WriteRegister(VideoChip& chip, std::uint64_t cycle, int number, std::uint8_t value) {
   chip.writeControl(cycle, value);
@@ -58,7 +62,7 @@ TEST(VideoChipPorts, SequencesGiveTheDocumentedReads) {
 TEST(VideoChipFrame, FrameFlagRisesAtTheEndOfTheActiveLinesAndAReadClearsIt) {
   VideoChip chip;
   WriteRegister(chip, 0, 1, 0x40);  // display on, interrupts off
-  EXPECT_EQ(chip.nextInterruptCycle(), kInterruptCycle);
+  EXPECT_EQ(chip.nextInterruptCycle(), 59541u) << "openMSX's first frame flag";
   chip.runUntil(kInterruptCycle - 1);
   EXPECT_EQ(chip.statusValue() & 0x80, 0);
   chip.runUntil(kInterruptCycle);
@@ -84,7 +88,8 @@ TEST(VideoChipFrame, FrameFlagRisesAtTheEndOfTheActiveLinesAndAReadClearsIt) {
 TEST(VideoChipFrame, PictureIsHandedOutWholeOnceItsLastLineIsDrawn) {
   VideoChip chip;
   WriteRegister(chip, 0, 7, 0x04);
-  const std::uint64_t complete = (kPictureHeight - 1) * kLine + VideoChip::kLineDrawCycle;
+  const std::uint64_t complete =
+      FrameStart(0) + (kPictureHeight - 1) * kLine + VideoChip::kLineDrawCycle;
   chip.runUntil(complete - 1);
   EXPECT_EQ(chip.frameCount(), 0u);
   EXPECT_EQ(chip.picture()[0], 1) << "nothing shown yet";
@@ -94,7 +99,7 @@ TEST(VideoChipFrame, PictureIsHandedOutWholeOnceItsLastLineIsDrawn) {
   EXPECT_EQ(chip.picture()[kPictureWidth * kPictureHeight - 1], 4);
 
   // The next frame's changes stay out of the picture until it is whole.
-  WriteRegister(chip, kFrame + 5, 7, 0x06);
+  WriteRegister(chip, FrameStart(1) + 5, 7, 0x06);
   chip.runUntil(kFrame + complete - 1);
   EXPECT_EQ(chip.picture()[0], 4);
   chip.runUntil(kFrame + complete);
@@ -110,9 +115,9 @@ TEST(VideoChipFrame, ChangesInTheMiddleOfAFrameShowFromTheirLineOn) {
   VideoChip chip;
   WriteRegister(chip, 0, 7, 0x04);
   // Just before line 100's moment of drawing, and at line 150's.
-  WriteRegister(chip, 100 * kLine + VideoChip::kLineDrawCycle - 1, 7, 0x09);
-  WriteRegister(chip, 150 * kLine + VideoChip::kLineDrawCycle, 7, 0x0A);
-  chip.runUntil(kFrame);
+  WriteRegister(chip, FrameStart(0) + 100 * kLine + VideoChip::kLineDrawCycle - 1, 7, 0x09);
+  WriteRegister(chip, FrameStart(0) + 150 * kLine + VideoChip::kLineDrawCycle, 7, 0x0A);
+  chip.runUntil(FrameStart(1));
   const VideoChip::Picture& picture = chip.picture();
   EXPECT_EQ(picture[99 * kPictureWidth], 4);
   EXPECT_EQ(picture[100 * kPictureWidth], 9);
@@ -145,34 +150,32 @@ TEST_F(VideoChipSprites, FifthSpriteNumberStaysUntilTheStatusIsRead) {
   // Sprites 3-7 on lines 11-18, sprites 20-24 lower on 61-68.
   for (int number = 3; number < 8; ++number) Place(number, 10, number * 20);
   for (int number = 20; number < 25; ++number) Place(number, 60, number * 8);
-  chip_.runUntil(kPictureTop * kLine + 40 * kLine);
+  chip_.runUntil(FrameStart(0) + (kPictureTop + 40) * kLine);
   EXPECT_EQ(chip_.statusValue() & 0x7F, 0x40 | 7);
-  chip_.runUntil(kFrame);
-  EXPECT_EQ(chip_.readStatus(kFrame) & 0x7F, 0x40 | 7) << "the first one stays";
+  chip_.runUntil(FrameStart(1));
+  EXPECT_EQ(chip_.readStatus(FrameStart(1)) & 0x7F, 0x40 | 7) << "the first one stays";
   // Read in the next frame between the two crowded stretches: the lower one's.
-  chip_.readStatus(kFrame + kPictureTop * kLine + 40 * kLine);
-  chip_.runUntil(2 * kFrame);
+  chip_.readStatus(FrameStart(1) + (kPictureTop + 40) * kLine);
+  chip_.runUntil(FrameStart(2));
   EXPECT_EQ(chip_.statusValue() & 0x7F, 0x40 | 24);
 }
 
 TEST_F(VideoChipSprites, WithoutAFifthSpriteTheNumberIsTheLastOneScanned) {
   Place(9, 208, 0);
-  chip_.runUntil(kFrame);
+  chip_.runUntil(FrameStart(1));
   EXPECT_EQ(chip_.statusValue() & 0x7F, 9) << "stopped at Y = 208";
   Place(9, 200, 0);
-  chip_.readStatus(kFrame);
-  chip_.runUntil(2 * kFrame);
+  chip_.readStatus(FrameStart(1));
+  chip_.runUntil(FrameStart(2));
   EXPECT_EQ(chip_.statusValue() & 0x7F, 31) << "every sprite scanned";
 }
 
 TEST_F(VideoChipSprites, CollisionNeedsTwoSpritesOnOneVisiblePixel) {
   Place(0, 50, 100);
   Place(1, 50, 108);  // side by side: no common pixel
-  chip_.runUntil(kFrame);
-  EXPECT_EQ(chip_.readStatus(kFrame) & 0x20, 0);
+  EXPECT_EQ(chip_.readStatus(FrameStart(1)) & 0x20, 0);
   Place(1, 57, 107);  // one pixel in common
-  chip_.runUntil(2 * kFrame);
-  EXPECT_EQ(chip_.readStatus(2 * kFrame) & 0x20, 0x20);
+  EXPECT_EQ(chip_.readStatus(FrameStart(2)) & 0x20, 0x20);
 }
 
 }  // namespace
