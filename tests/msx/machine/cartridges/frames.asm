@@ -2,13 +2,18 @@
 ; vector is the FFh that the data bus holds in the acknowledge; the others
 ; in mode 1 through C-BIOS's handler and its H.TIMI hook, counted.
 ;
+; Before all that, it counts polls of 37 T-states from its start to the
+; first frame flag: where in the frame C-BIOS started it.
+;
 ; RAM: C000h 'V' once counting; C100h-C101h the mode 1 interrupts counted;
-; C102h 1 once the mode 2 handler ran; C210h-C211h "RB" and C212h the
-; boots since RAM last held something else (a reset keeps RAM).
+; C102h 1 once the mode 2 handler ran; C104h-C105h the polls to the first
+; flag; C210h-C211h "RB" and C212h the boots since RAM last held something
+; else (a reset keeps RAM).
         include "video.inc"
 
 count           equ records
 mode2_ran       equ records + 2
+polls           equ records + 4
 signature       equ 0C210h
 boots           equ 0C212h
 mode2_table     equ 0C300h          ; I = C3h: the vector FFh reads C3FFh
@@ -16,6 +21,14 @@ timer_hook      equ 0FD9Fh
 
 start:
         di
+        in a, (vdp_control)
+        ld hl, 0
+first_flag:
+        inc hl
+        in a, (vdp_control)
+        rla
+        jr nc, first_flag
+        ld (polls), hl
         ld a, (signature)
         cp 'R'
         jr nz, first_boot
