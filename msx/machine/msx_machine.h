@@ -80,6 +80,8 @@ class MsxMachine {
   void releaseKey(int row, int bit) { keyboard_.release(row, bit); }
   void pressKey(MsxKey key);
   void releaseKey(MsxKey key);
+  // Every key up, as when the host's window loses the keyboard.
+  void releaseAllKeys() { keyboard_.releaseAll(); }
 
   // Frames completed since the machine was made, and the latest of them:
   // 320x240 indices into kPalette, the 256x192 picture at (32, 24) inside

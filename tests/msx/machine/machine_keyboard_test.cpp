@@ -145,6 +145,9 @@ TEST(MachineKeyboard, TheMatrixCartridgeShowsEachHeldKey) {
   RunFrames(*machine, 2);
   EXPECT_EQ(ShownBit(*machine, 7, 7), '1');
   EXPECT_EQ(ShownBit(*machine, 8, 0), '0') << "still held";
+  machine->releaseAllKeys();
+  RunFrames(*machine, 2);
+  for (int row = 0; row < 11; ++row) EXPECT_EQ(machine->mainRam()[0xC100 + row], 0xFF) << row;
 }
 
 TEST(MachineKeyboard, CapsTogglesTheLampThroughTheCartridge) {
