@@ -56,6 +56,9 @@ class MsxMachine {
   // Samples come at sample_rate a second (44100 or 48000).
   MsxMachine(const Bios& bios, std::span<const std::uint8_t> cartridge,
              std::optional<Mapper> mapper, int sample_rate);
+  // The chips point into the machine: it stays where it was made.
+  MsxMachine(const MsxMachine&) = delete;
+  MsxMachine& operator=(const MsxMachine&) = delete;
 
   // The clock. Runs the machine up to `cycle`, or for `cycles` more from
   // where the last run was asked to end (so that the processor's overshoot
