@@ -11,7 +11,8 @@ export const kBuildFolder =
 
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-export async function openDuvo() {
+// query: what the address adds after the page's name ("?look=vga").
+export async function openDuvo(query = "") {
   const server = await serveFolder(kBuildFolder);
   const browser = await launchChromium();
   const page = await browser.newPage();
@@ -37,7 +38,7 @@ export async function openDuvo() {
       }).observe(text, { childList: true, characterData: true, subtree: true });
     });
   });
-  await page.goto(server.url);
+  await page.goto(server.url + query);
 
   const duvo = {
     page,

@@ -73,7 +73,7 @@ class WindowHost final : public Host {
     if (window_ == nullptr) return false;
     SDL_SetWindowMinimumSize(window_, kBaseWidth / 2, kBaseHeight / 2);
     SetWindowIcon(window_);
-    if (SDL_GetWindowSurface(window_) == nullptr) return false;
+    if (!picture_.attach(window_)) return false;
     SDL_DisplayMode display{};
     if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &display) == 0 &&
         display.refresh_rate > 0) {
@@ -197,6 +197,7 @@ class WindowHost final : public Host {
 
   void closeWindow() {
     sound_card_.close();
+    picture_.detach();
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     window_ = nullptr;
     SDL_Quit();
@@ -305,7 +306,7 @@ class WindowHost final : public Host {
   // What the window shows, drawn first if a frame waits.
   void saveShownScreenshot() {
     if (picture_.drawPending()) picture_.draw(window_, now());
-    const WindowPicture::Shown shown = WindowPicture::WhatIsShown(window_);
+    const WindowPicture::Shown shown = picture_.whatIsShown(window_);
     if (shown.pixels.empty()) return;
     try {
       title_.say(

@@ -28,8 +28,75 @@ bool WindowPicture::drawIfDue(SDL_Window* window, double t) {
     if (frame) last_frame_draw_ = t;
     return frame;
   }
-  if (cursor_.changesAt(t)) cursor_.blink(window, t);
+  if (cursor_.changesAt(t)) {
+    SDL_Surface* pixels = pixelsOf(window);
+    if (pixels == nullptr) return false;
+    const SDL_Rect changed = cursor_.blink(pixels, t);
+    show(window, &changed);
+  }
   return false;
+}
+
+bool WindowPicture::attach(SDL_Window* window) {
+  int width = 0, height = 0;
+  SDL_GetWindowSizeInPixels(window, &width, &height);
+  const SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (surface != nullptr && surface->w >= width && surface->h >= height) return true;
+  renderer_ = SDL_CreateRenderer(window, -1, 0);
+  return renderer_ != nullptr;
+}
+
+void WindowPicture::detach() {
+  if (texture_surface_ != nullptr) SDL_FreeSurface(texture_surface_);
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  texture_surface_ = nullptr;
+  texture_ = nullptr;
+  renderer_ = nullptr;
+}
+
+SDL_Surface* WindowPicture::pixelsOf(SDL_Window* window) {
+  if (renderer_ == nullptr) return SDL_GetWindowSurface(window);
+  int width = 0, height = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0 || width <= 0 || height <= 0) {
+    return nullptr;
+  }
+  if (texture_surface_ != nullptr && texture_surface_->w == width &&
+      texture_surface_->h == height) {
+    return texture_surface_;
+  }
+  if (texture_surface_ != nullptr) SDL_FreeSurface(texture_surface_);
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  texture_pixels_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                               width, height);
+  texture_surface_ = SDL_CreateRGBSurfaceWithFormatFrom(texture_pixels_.data(), width, height, 32,
+                                                        width * 4, SDL_PIXELFORMAT_RGB888);
+  monitor_.forgetSurface();
+  if (texture_ == nullptr || texture_surface_ == nullptr) {
+    if (texture_surface_ != nullptr) SDL_FreeSurface(texture_surface_);
+    texture_surface_ = nullptr;
+    return nullptr;
+  }
+  return texture_surface_;
+}
+
+void WindowPicture::show(SDL_Window* window, const SDL_Rect* changed) {
+  if (renderer_ == nullptr) {
+    if (changed != nullptr) {
+      SDL_UpdateWindowSurfaceRects(window, changed, 1);
+    } else {
+      SDL_UpdateWindowSurface(window);
+    }
+    return;
+  }
+  const std::uint32_t* from = texture_pixels_.data();
+  if (changed != nullptr) {
+    from += static_cast<std::ptrdiff_t>(changed->y) * texture_surface_->w + changed->x;
+  }
+  SDL_UpdateTexture(texture_, changed, from, texture_surface_->pitch);
+  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  SDL_RenderPresent(renderer_);
 }
 
 void WindowPicture::draw(SDL_Window* window, double t) {
@@ -37,12 +104,12 @@ void WindowPicture::draw(SDL_Window* window, double t) {
   window_damaged_ = false;
   // Without a surface (a window made very small) there is nothing to draw
   // on; the window's next change of size brings it back.
-  SDL_Surface* pixels = SDL_GetWindowSurface(window);
+  SDL_Surface* pixels = pixelsOf(window);
   if (pixels == nullptr) return;
   view_ = ViewRect(pixels->w, pixels->h);
   drawFrame(pixels);
   cursor_.drawOverPicture(pixels, view_, frame_width_, frame_height_, t);
-  SDL_UpdateWindowSurface(window);
+  show(window, nullptr);
 }
 
 // The look draws 0x00RRGGBB pixels: straight into a window that has them,
@@ -69,9 +136,9 @@ void WindowPicture::drawFrame(SDL_Surface* pixels) {
   SDL_FreeSurface(copy);
 }
 
-WindowPicture::Shown WindowPicture::WhatIsShown(SDL_Window* window) {
+WindowPicture::Shown WindowPicture::whatIsShown(SDL_Window* window) {
   Shown shown;
-  SDL_Surface* pixels = SDL_GetWindowSurface(window);
+  SDL_Surface* pixels = pixelsOf(window);
   if (pixels == nullptr) return shown;
   SDL_Surface* copy =
       SDL_CreateRGBSurfaceWithFormat(0, pixels->w, pixels->h, 32, SDL_PIXELFORMAT_RGB888);

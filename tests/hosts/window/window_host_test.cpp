@@ -845,6 +845,94 @@ TEST_F(WindowHostTest, AFileDroppedOnTheWindowIsCopiedIntoTheCurrentFolder) {
   EXPECT_FALSE(std::filesystem::exists(here.path() / "SAVES"));
 }
 
+// A Wayland compositor on the virtual X server whose display has twice the
+// pixels of its desktop units, as a high-density display has.
+class DoubleDensityCompositor {
+ public:
+  DoubleDensityCompositor() {
+    const char* path = "/usr/bin/weston";
+    if (access(path, X_OK) != 0) return;
+    runtime_ = testing::MakeTemporaryFolder();
+    std::filesystem::permissions(runtime_, std::filesystem::perms::owner_all);
+    pid_ = fork();
+    if (pid_ == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      const int quiet = open("/dev/null", O_RDWR);
+      for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) dup2(quiet, fd);
+      setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
+      execl(path, path, "--backend=x11-backend.so", "--socket=duvo-test", "--scale=2",
+            "--width=1280", "--height=1024", "--idle-time=0", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    running_ = Eventually([&] { return std::filesystem::exists(runtime_ / "duvo-test"); });
+  }
+  ~DoubleDensityCompositor() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  DoubleDensityCompositor(const DoubleDensityCompositor&) = delete;
+  DoubleDensityCompositor& operator=(const DoubleDensityCompositor&) = delete;
+
+  bool running() const { return running_; }
+  const std::filesystem::path& runtime() const { return runtime_; }
+
+ private:
+  std::filesystem::path runtime_;
+  pid_t pid_ = -1;
+  bool running_ = false;
+};
+
+TEST_F(WindowHostTest, OnAHighDensityDisplayTheWindowIsDrawnInAllItsPixels) {
+  const DoubleDensityCompositor compositor;
+  if (!compositor.running()) GTEST_SKIP() << "no Wayland compositor (weston) to scale the display";
+  const testing::ScopedSetting runtime("XDG_RUNTIME_DIR", compositor.runtime().string());
+  const testing::ScopedSetting wayland("WAYLAND_DISPLAY", "duvo-test");
+  const testing::ScopedSetting driver("SDL_VIDEODRIVER", "wayland");
+  const auto folder = testing::MakeTemporaryFolder();
+  HostOptions options;
+  options.scale = 1;
+  options.mute = true;
+  options.capture_directory = folder.string();
+  auto host = MakeWindowHost(options);
+  ASSERT_NE(host, nullptr);
+  std::pair<int, int> window_size, drawable_size;
+  const int status = RunOnHost(*host, [&] {
+    SetScreenMode(0);
+    WriteText("High density");
+    WaitSeconds(0.2);
+    for (Uint32 id = 1; id < 1000; ++id) {
+      if (SDL_Window* window = SDL_GetWindowFromID(id)) {
+        SDL_GetWindowSize(window, &window_size.first, &window_size.second);
+        SDL_GetWindowSizeInPixels(window, &drawable_size.first, &drawable_size.second);
+        break;
+      }
+    }
+    // Ctrl+Shift+F5, as the window system would deliver it: what the window shows.
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_F5;
+    key.key.keysym.mod = KMOD_LCTRL | KMOD_LSHIFT;
+    SDL_PushEvent(&key);
+    WaitSeconds(0.2);
+  });
+  EXPECT_EQ(status, 0);
+  // 640x480 in the desktop's units, twice as many pixels each way.
+  EXPECT_EQ(window_size, std::make_pair(640, 480));
+  EXPECT_EQ(drawable_size, std::make_pair(1280, 960));
+  const testing::PngPicture shown = testing::ReadPngPicture(folder / "duvo-0001.png");
+  EXPECT_EQ(shown.width, 1280);
+  EXPECT_EQ(shown.height, 960);
+  // The text's first letter, sharp: its pixels at twice the window's
+  // units, each of the font's pixels two by two and lit.
+  int lit = 0;
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 20; ++x) lit += shown.at(x, y)[0] > 0;
+  }
+  EXPECT_GT(lit, 40);
+}
+
 // The longest run of silent samples between sounding ones, in seconds.
 double LongestSilence(const std::vector<std::int16_t>& samples) {
   std::size_t longest = 0, run = 0;
