@@ -22,9 +22,8 @@ struct Size {
 };
 
 constexpr Size kPictures[] = {
-    {"text, 640x400", 640, 400},   {"mode 8, 640x200", 640, 200},
-    {"mode 9, 640x350", 640, 350}, {"mode 12, 640x480", 640, 480},
-    {"mode 13, 320x200", 320, 200}, {"320x240", 320, 240},
+    {"text, 640x400", 640, 400},    {"mode 8, 640x200", 640, 200},  {"mode 9, 640x350", 640, 350},
+    {"mode 12, 640x480", 640, 480}, {"mode 13, 320x200", 320, 200}, {"320x240", 320, 240},
 };
 
 // Bands and diagonals in 16 colours, moved by shift.
@@ -64,8 +63,7 @@ int main(int argc, char** argv) {
   std::vector<std::uint32_t> window(static_cast<std::size_t>(width) * height);
   const duvo::PixelSurface surface{window.data(), width, height, width};
   std::printf("drawing a frame at %dx%d, milliseconds (median / slowest of 300)\n", width, height);
-  std::printf("%-20s %20s %20s %20s\n", "picture", "sharp", "vga, all rows new",
-              "vga, 8 rows new");
+  std::printf("%-20s %20s %20s %20s\n", "picture", "sharp", "vga, all rows new", "vga, 8 rows new");
   for (const Size& size : kPictures) {
     std::vector<std::uint32_t> picture(static_cast<std::size_t>(size.width) * size.height);
     Paint(picture, size.width, size.height, 0, size.height);
@@ -74,8 +72,8 @@ int main(int argc, char** argv) {
     const Figures b = Time(whole, duvo::Look::Vga, picture, size, surface, size.height);
     Paint(picture, size.width, size.height, 0, size.height);
     const Figures c = Time(few, duvo::Look::Vga, picture, size, surface, 8);
-    std::printf("%-20s %9.3f / %8.3f %9.3f / %8.3f %9.3f / %8.3f\n", size.name, a.median,
-                a.slowest, b.median, b.slowest, c.median, c.slowest);
+    std::printf("%-20s %9.3f / %8.3f %9.3f / %8.3f %9.3f / %8.3f\n", size.name, a.median, a.slowest,
+                b.median, b.slowest, c.median, c.slowest);
   }
   std::printf("goal: vga under 1.5 ms a frame at 1920x1080 on one core\n");
   return 0;

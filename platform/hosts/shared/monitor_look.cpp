@@ -70,21 +70,66 @@ void LightRow(const std::uint8_t* row, std::uint16_t weight, std::uint8_t* out, 
 }
 
 // Each window pixel of a row between the two picture pixels either side of
-// its middle: red and blue in one step, green in another.
+// its middle: red and blue in one step, green in another. The window's
+// columns go in runs that share their two picture pixels (lefts only grow),
+// so each pair is read once.
+void WidenRow(const std::uint32_t* picture_row, const std::int32_t* lefts,
+              const std::uint32_t* right_shares, std::uint32_t* out, int width) {
+  int x = 0;
+  while (x < width) {
+    const std::int32_t left_column = lefts[x];
+    const std::uint32_t left = picture_row[left_column];
+    const std::uint32_t right = picture_row[left_column + 1];
+    const std::uint32_t left_red_blue = left & 0xFF00FF, right_red_blue = right & 0xFF00FF;
+    const std::uint32_t left_green = left & 0xFF00, right_green = right & 0xFF00;
+    do {
+      const std::uint32_t share = right_shares[x];
+      const std::uint32_t red_blue =
+          ((left_red_blue * (256 - share) + right_red_blue * share) >> 8) & 0xFF00FF;
+      const std::uint32_t green =
+          ((left_green * (256 - share) + right_green * share) >> 8) & 0xFF00;
+      out[x] = red_blue | green;
+      ++x;
+    } while (x < width && lefts[x] == left_column);
+  }
+}
+
+// One channel of a row lit: each pixel's own light and the glow of its
+// neighbours (emitted has reach pixels of darkness before and after the
+// row), as 8-bit levels. The reach is a constant, so that the taps unroll
+// and the pixels go several at a time.
+template <int kReach>
+void GlowRowReaching(const float* emitted, const float* weights, std::uint8_t* levels, int width) {
+  for (int k = 0; k < width; ++k) {
+    float glow = 0;
+    for (int tap = 0; tap <= 2 * kReach; ++tap) glow += weights[tap] * emitted[k + tap];
+    const float lit = (emitted[k + kReach] + kGlowLight * glow) * (1 / (1 + kGlowLight));
+    levels[k] = static_cast<std::uint8_t>(std::min(lit * 255.0f + 0.5f, 255.0f));
+  }
+}
+
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
 __attribute__((target_clones("avx2", "default")))
 #endif
-void WidenRow(const std::uint32_t* picture_row, const std::int32_t* lefts,
-              const std::uint32_t* right_shares, std::uint32_t* out, int width) {
-  for (int x = 0; x < width; ++x) {
-    const std::uint32_t left = picture_row[lefts[x]];
-    const std::uint32_t right = picture_row[lefts[x] + 1];
-    const std::uint32_t share = right_shares[x];
-    const std::uint32_t red_blue =
-        (((left & 0xFF00FF) * (256 - share) + (right & 0xFF00FF) * share) >> 8) & 0xFF00FF;
-    const std::uint32_t green =
-        (((left & 0xFF00) * (256 - share) + (right & 0xFF00) * share) >> 8) & 0xFF00;
-    out[x] = red_blue | green;
+void GlowRow(const float* emitted, const float* weights, int reach, std::uint8_t* levels,
+             int width) {
+  switch (reach) {
+    case 1:
+      return GlowRowReaching<1>(emitted, weights, levels, width);
+    case 2:
+      return GlowRowReaching<2>(emitted, weights, levels, width);
+    case 3:
+      return GlowRowReaching<3>(emitted, weights, levels, width);
+    case 4:
+      return GlowRowReaching<4>(emitted, weights, levels, width);
+    case 5:
+      return GlowRowReaching<5>(emitted, weights, levels, width);
+    case 6:
+      return GlowRowReaching<6>(emitted, weights, levels, width);
+    case 7:
+      return GlowRowReaching<7>(emitted, weights, levels, width);
+    default:
+      return GlowRowReaching<8>(emitted, weights, levels, width);
   }
 }
 
@@ -301,21 +346,10 @@ void MonitorLook::widenRow(const RgbPicture& picture, int row) {
     emitted_[2 * padded + reach + k] = light[2][colour & 0xFF];
   }
   levels_.resize(width * 3);
-  glow_.resize(width);
   for (std::size_t channel = 0; channel < 3; ++channel) {
-    const float* emitted = emitted_.data() + channel * padded;
-    std::uint8_t* levels = levels_.data() + channel * width;
-    float* glow = glow_.data();
-    std::fill(glow, glow + width, 0.0f);
-    for (std::size_t tap = 0; tap < glow_weights_.size(); ++tap) {
-      const float weight = glow_weights_[tap];
-      const float* from = emitted + tap;
-      for (std::size_t k = 0; k < width; ++k) glow[k] += weight * from[k];
-    }
-    for (std::size_t k = 0; k < width; ++k) {
-      const float lit = (emitted[k + reach] + kGlowLight * glow[k]) * (1 / (1 + kGlowLight));
-      levels[k] = static_cast<std::uint8_t>(std::min(lit * 255.0f + 0.5f, 255.0f));
-    }
+    GlowRow(emitted_.data() + channel * padded, glow_weights_.data(),
+            static_cast<int>(glow_weights_.size() / 2), levels_.data() + channel * width,
+            static_cast<int>(width));
   }
   glowing_.resize(width);
   for (std::size_t k = 0; k < width; ++k) {
@@ -343,6 +377,12 @@ void MonitorLook::drawVga(const RgbPicture& picture, const PixelSurface& surface
     }
     std::memcpy(kept, in, width * 4);
     row_known_[static_cast<std::size_t>(row)] = true;
+    // A row like the one above it (a blank line, a bar) is lit alike.
+    if (row > 0 && std::memcmp(in, in - width, width * 4) == 0) {
+      std::uint32_t* lit = lit_rows_.data() + static_cast<std::size_t>(row) * lefts_.size();
+      std::memcpy(lit, lit - lefts_.size(), lefts_.size() * 4);
+      continue;
+    }
     widenRow(picture, row);
   }
   const int bytes = rect.width * 4;

@@ -90,7 +90,7 @@ class MonitorLook {
   std::vector<std::uint32_t> drawn_rows_;
   std::vector<bool> row_known_;
   // The light of a row at the picture's width, one channel after another.
-  std::vector<float> emitted_, glow_;
+  std::vector<float> emitted_;
   std::vector<std::uint8_t> levels_;
   std::vector<std::uint32_t> glowing_;
 };
