@@ -70,28 +70,26 @@ void LightRow(const std::uint8_t* row, std::uint16_t weight, std::uint8_t* out, 
 }
 
 // Each window pixel of a row between the two picture pixels either side of
-// its middle: red and blue in one step, green in another. The window's
-// columns go in runs that share their two picture pixels (lefts only grow),
-// so each pair is read once.
+// its middle: red and blue in one step, green in another.
 void WidenRow(const std::uint32_t* picture_row, const std::int32_t* lefts,
               const std::uint32_t* right_shares, std::uint32_t* out, int width) {
-  int x = 0;
-  while (x < width) {
-    const std::int32_t left_column = lefts[x];
-    const std::uint32_t left = picture_row[left_column];
-    const std::uint32_t right = picture_row[left_column + 1];
-    const std::uint32_t left_red_blue = left & 0xFF00FF, right_red_blue = right & 0xFF00FF;
-    const std::uint32_t left_green = left & 0xFF00, right_green = right & 0xFF00;
-    do {
-      const std::uint32_t share = right_shares[x];
-      const std::uint32_t red_blue =
-          ((left_red_blue * (256 - share) + right_red_blue * share) >> 8) & 0xFF00FF;
-      const std::uint32_t green =
-          ((left_green * (256 - share) + right_green * share) >> 8) & 0xFF00;
-      out[x] = red_blue | green;
-      ++x;
-    } while (x < width && lefts[x] == left_column);
+  for (int x = 0; x < width; ++x) {
+    const std::uint32_t left = picture_row[lefts[x]];
+    const std::uint32_t right = picture_row[lefts[x] + 1];
+    const std::uint32_t share = right_shares[x];
+    const std::uint32_t red_blue =
+        (((left & 0xFF00FF) * (256 - share) + (right & 0xFF00FF) * share) >> 8) & 0xFF00FF;
+    const std::uint32_t green =
+        (((left & 0xFF00) * (256 - share) + (right & 0xFF00) * share) >> 8) & 0xFF00;
+    out[x] = red_blue | green;
   }
+}
+
+// The same where each window pixel takes one picture pixel whole (the
+// window as wide as the picture, or a whole number of times as wide).
+void PickRow(const std::uint32_t* picture_row, const std::int32_t* picks, std::uint32_t* out,
+             int width) {
+  for (int x = 0; x < width; ++x) out[x] = picture_row[picks[x]];
 }
 
 // One channel of a row lit: each pixel's own light and the glow of its
@@ -270,6 +268,15 @@ void MonitorLook::layOut(const RgbPicture& picture, const PictureRect& rect) {
         static_cast<std::uint32_t>(std::lround(share * 256));
   }
 
+  // Where no column blends two pixels, each takes one.
+  picks_.clear();
+  if (std::all_of(right_shares_.begin(), right_shares_.end(),
+                  [](std::uint32_t share) { return share == 0 || share == 256; })) {
+    for (std::size_t x = 0; x < lefts_.size(); ++x) {
+      picks_.push_back(lefts_[x] + (right_shares_[x] == 256 ? 1 : 0));
+    }
+  }
+
   // Down: each window row takes the light of the scan lines over it, summed
   // over the row's height. A line's light falls off from its middle, so
   // that a gap shows between lines; where the window has too few pixels a
@@ -292,8 +299,8 @@ void MonitorLook::layOut(const RgbPicture& picture, const PictureRect& rect) {
         const int index = line / lines_a_row - middle_row + 1;
         if (index < 0 || index > 2) continue;
         const double even = line == on_line ? 1.0 : 0.0;
-        light[static_cast<std::size_t>(index)] +=
-            depth * BeamProfile(at - line - 0.5) + (1 - depth) * even;
+        const double profile = depth > 0 ? BeamProfile(at - line - 0.5) : 0;
+        light[static_cast<std::size_t>(index)] += depth * profile + (1 - depth) * even;
       }
     }
     const bool above = light[0] > light[2] && middle_row > 0;
@@ -357,9 +364,13 @@ void MonitorLook::widenRow(const RgbPicture& picture, int row) {
                   levels_[2 * width + k];
   }
   glowing_.push_back(glowing_.back());  // the last column has no right-hand neighbour
-  WidenRow(glowing_.data(), lefts_.data(), right_shares_.data(),
-           lit_rows_.data() + static_cast<std::size_t>(row) * lefts_.size(),
-           static_cast<int>(lefts_.size()));
+  std::uint32_t* out = lit_rows_.data() + static_cast<std::size_t>(row) * lefts_.size();
+  const int columns = static_cast<int>(lefts_.size());
+  if (!picks_.empty()) {
+    PickRow(glowing_.data(), picks_.data(), out, columns);
+  } else {
+    WidenRow(glowing_.data(), lefts_.data(), right_shares_.data(), out, columns);
+  }
 }
 
 void MonitorLook::drawVga(const RgbPicture& picture, const PixelSurface& surface,

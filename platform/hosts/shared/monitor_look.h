@@ -82,6 +82,7 @@ class MonitorLook {
   // much it takes of the one right of it (0 to 256).
   std::vector<std::int32_t> lefts_;
   std::vector<std::uint32_t> right_shares_;
+  std::vector<std::int32_t> picks_;  // when no column blends: the pixel each takes
   std::vector<Row> rows_;
   std::vector<float> glow_weights_;  // from reach pixels left to reach pixels right
   // Each picture row as the tube lights it, widened to the rect's width
