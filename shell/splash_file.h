@@ -11,8 +11,8 @@ inline constexpr const char* kSplashFileName = "duvo.drv";
 
 // The folders the splash file is looked for in, in order: the current
 // folder, the installed data folder under the prefix that holds executable
-// (<prefix>/bin/duvo -> <prefix>/share/duvo/), and the folder of executable
-// itself (the build tree).
+// (<prefix>/bin/duvo or <prefix>/games/duvo -> <prefix>/share/duvo/), and
+// the folder of executable itself (the build tree).
 std::vector<std::filesystem::path> SplashFolders(const std::filesystem::path& executable);
 
 // The splash file to show: the first of those folders that holds it. Found
@@ -20,8 +20,9 @@ std::vector<std::filesystem::path> SplashFolders(const std::filesystem::path& ex
 std::string FindSplashFile(const std::filesystem::path& executable);
 
 // The one line for standard error when the viewer refused shown_file (the
-// name FindSplashFile gave) for reason: it names the file and every folder
-// looked in, so that a missing picture can be put where it belongs.
+// name FindSplashFile gave) for reason: a file that was read is named by its
+// whole path with the reason; a missing one with every folder looked in, so
+// that it can be put where it belongs.
 std::string SplashFailureLine(const std::filesystem::path& executable,
                               const std::string& shown_file, const std::string& reason);
 
