@@ -884,48 +884,66 @@ class DoubleDensityCompositor {
   bool running_ = false;
 };
 
+// In a child process, which ends without the leak check: the Wayland
+// libraries and the GL driver behind the renderer keep memory to the end.
 TEST_F(WindowHostTest, OnAHighDensityDisplayTheWindowIsDrawnInAllItsPixels) {
   const DoubleDensityCompositor compositor;
   if (!compositor.running()) GTEST_SKIP() << "no Wayland compositor (weston) to scale the display";
-  const testing::ScopedSetting runtime("XDG_RUNTIME_DIR", compositor.runtime().string());
-  const testing::ScopedSetting wayland("WAYLAND_DISPLAY", "duvo-test");
-  const testing::ScopedSetting driver("SDL_VIDEODRIVER", "wayland");
   const auto folder = testing::MakeTemporaryFolder();
-  HostOptions options;
-  options.scale = 1;
-  options.mute = true;
-  options.capture_directory = folder.string();
-  auto host = MakeWindowHost(options);
-  ASSERT_NE(host, nullptr);
-  std::pair<int, int> window_size, drawable_size;
-  const int status = RunOnHost(*host, [&] {
-    SetScreenMode(0);
-    WriteText("High density");
-    WaitSeconds(0.2);
-    for (Uint32 id = 1; id < 1000; ++id) {
-      if (SDL_Window* window = SDL_GetWindowFromID(id)) {
-        SDL_GetWindowSize(window, &window_size.first, &window_size.second);
-        SDL_GetWindowSizeInPixels(window, &drawable_size.first, &drawable_size.second);
-        break;
+  int sizes[2];
+  ASSERT_EQ(pipe(sizes), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(sizes[0]);
+    setenv("XDG_RUNTIME_DIR", compositor.runtime().c_str(), 1);
+    setenv("WAYLAND_DISPLAY", "duvo-test", 1);
+    setenv("SDL_VIDEODRIVER", "wayland", 1);
+    HostOptions options;
+    options.scale = 1;
+    options.mute = true;
+    options.capture_directory = folder.string();
+    auto host = MakeWindowHost(options);
+    if (!host) _exit(90);
+    std::array<int, 4> measured{};
+    const int status = RunOnHost(*host, [&] {
+      SetScreenMode(0);
+      WriteText("High density");
+      WaitSeconds(0.2);
+      for (Uint32 id = 1; id < 1000; ++id) {
+        if (SDL_Window* window = SDL_GetWindowFromID(id)) {
+          SDL_GetWindowSize(window, &measured[0], &measured[1]);
+          SDL_GetWindowSizeInPixels(window, &measured[2], &measured[3]);
+          break;
+        }
       }
-    }
-    // Ctrl+Shift+F5, as the window system would deliver it: what the window shows.
-    SDL_Event key{};
-    key.type = SDL_KEYDOWN;
-    key.key.keysym.sym = SDLK_F5;
-    key.key.keysym.mod = KMOD_LCTRL | KMOD_LSHIFT;
-    SDL_PushEvent(&key);
-    WaitSeconds(0.2);
-  });
-  EXPECT_EQ(status, 0);
+      // Ctrl+Shift+F5, as the window system would deliver it: what the window shows.
+      SDL_Event key{};
+      key.type = SDL_KEYDOWN;
+      key.key.keysym.sym = SDLK_F5;
+      key.key.keysym.mod = KMOD_LCTRL | KMOD_LSHIFT;
+      SDL_PushEvent(&key);
+      WaitSeconds(0.2);
+    });
+    host.reset();
+    if (write(sizes[1], measured.data(), sizeof measured) != sizeof measured) _exit(91);
+    _exit(status);
+  }
+  close(sizes[1]);
+  std::array<int, 4> measured{};
+  const bool told = read(sizes[0], measured.data(), sizeof measured) == sizeof measured;
+  close(sizes[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_TRUE(told);
   // 640x480 in the desktop's units, twice as many pixels each way.
-  EXPECT_EQ(window_size, std::make_pair(640, 480));
-  EXPECT_EQ(drawable_size, std::make_pair(1280, 960));
+  EXPECT_EQ(measured, (std::array<int, 4>{640, 480, 1280, 960}));
   const testing::PngPicture shown = testing::ReadPngPicture(folder / "duvo-0001.png");
   EXPECT_EQ(shown.width, 1280);
   EXPECT_EQ(shown.height, 960);
-  // The text's first letter, sharp: its pixels at twice the window's
-  // units, each of the font's pixels two by two and lit.
+  // The text's first letter: the font's pixels, two window pixels each way.
   int lit = 0;
   for (int y = 0; y < 40; ++y) {
     for (int x = 0; x < 20; ++x) lit += shown.at(x, y)[0] > 0;
