@@ -4,6 +4,19 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define DUVO_WIDEN_BY_AVX2 1
+#endif
+
+// The loops over every pixel are made twice on x86-64, for AVX2 and for any
+// such processor; the program takes the one its processor has at its start.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define ForAnyOrAvx2 __attribute__((target_clones("avx2", "default")))
+#else
+#define ForAnyOrAvx2
+#endif
+
 namespace duvo {
 namespace {
 
@@ -47,11 +60,9 @@ const std::array<std::array<float, 256>, 3>& LightOfSignal() {
 
 // Two rows of 0x00RRGGBB pixels mixed with their weights (in 1/128, together
 // at most 256), byte by byte, brighter than 255 held at 255.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-void MixRows(const std::uint8_t* upper, const std::uint8_t* lower, std::uint16_t upper_weight,
-             std::uint16_t lower_weight, std::uint8_t* out, int bytes) {
+ForAnyOrAvx2 void MixRows(const std::uint8_t* upper, const std::uint8_t* lower,
+                          std::uint16_t upper_weight, std::uint16_t lower_weight, std::uint8_t* out,
+                          int bytes) {
   for (int i = 0; i < bytes; ++i) {
     const auto sum = static_cast<std::uint16_t>(upper[i] * upper_weight + lower[i] * lower_weight);
     const auto level = static_cast<std::uint16_t>(sum >> 7);
@@ -59,10 +70,8 @@ void MixRows(const std::uint8_t* upper, const std::uint8_t* lower, std::uint16_t
   }
 }
 
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-void LightRow(const std::uint8_t* row, std::uint16_t weight, std::uint8_t* out, int bytes) {
+ForAnyOrAvx2 void LightRow(const std::uint8_t* row, std::uint16_t weight, std::uint8_t* out,
+                           int bytes) {
   for (int i = 0; i < bytes; ++i) {
     const auto level = static_cast<std::uint16_t>(static_cast<std::uint16_t>(row[i] * weight) >> 7);
     out[i] = static_cast<std::uint8_t>(level > 255 ? 255 : level);
@@ -85,6 +94,47 @@ void WidenRow(const std::uint32_t* picture_row, const std::int32_t* lefts,
   }
 }
 
+#ifdef DUVO_WIDEN_BY_AVX2
+// WidenRow eight window pixels at a time, where the picture pixels that
+// eight of them take lie within eight of each other: for each eight, the
+// first picture pixel they take (bases), where each takes its left one
+// from there (offsets, eight a block) and each byte's share (shares,
+// thirty-two a block). The row must have eight pixels to spare at its end.
+// Four pixels' bytes as 16-bit lanes, between left and right by each lane's share.
+__attribute__((target("avx2"))) inline __m256i MixFour(__m128i left, __m128i right, __m256i share) {
+  const __m256i whole = _mm256_set1_epi16(256);
+  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_cvtepu8_epi16(left),
+                                                               _mm256_sub_epi16(whole, share)),
+                                            _mm256_mullo_epi16(_mm256_cvtepu8_epi16(right), share)),
+                           8);
+}
+
+__attribute__((target("avx2"))) void WidenRowByEights(const std::uint32_t* picture_row,
+                                                      const std::int32_t* bases,
+                                                      const std::int32_t* offsets,
+                                                      const std::uint16_t* shares,
+                                                      std::uint32_t* out, int blocks) {
+  const __m256i one = _mm256_set1_epi32(1);
+  for (int block = 0; block < blocks; ++block) {
+    const __m256i near =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(picture_row + bases[block]));
+    const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(offsets + 8 * block));
+    const __m256i left = _mm256_permutevar8x32_epi32(near, at);
+    const __m256i right = _mm256_permutevar8x32_epi32(near, _mm256_add_epi32(at, one));
+    const __m256i share_low =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(shares + 32 * block));
+    const __m256i share_high =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(shares + 32 * block + 16));
+    const __m256i low =
+        MixFour(_mm256_castsi256_si128(left), _mm256_castsi256_si128(right), share_low);
+    const __m256i high =
+        MixFour(_mm256_extracti128_si256(left, 1), _mm256_extracti128_si256(right, 1), share_high);
+    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(low, high), 0xD8);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 8 * block), packed);
+  }
+}
+#endif
+
 // The same where each window pixel takes one picture pixel whole (the
 // window as wide as the picture, or a whole number of times as wide).
 void PickRow(const std::uint32_t* picture_row, const std::int32_t* picks, std::uint32_t* out,
@@ -106,11 +156,8 @@ void GlowRowReaching(const float* emitted, const float* weights, std::uint8_t* l
   }
 }
 
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-void GlowRow(const float* emitted, const float* weights, int reach, std::uint8_t* levels,
-             int width) {
+ForAnyOrAvx2 void GlowRow(const float* emitted, const float* weights, int reach,
+                          std::uint8_t* levels, int width) {
   switch (reach) {
     case 1:
       return GlowRowReaching<1>(emitted, weights, levels, width);
@@ -277,6 +324,34 @@ void MonitorLook::layOut(const RgbPicture& picture, const PictureRect& rect) {
     }
   }
 
+  // Eight columns at a time where the processor can and their pixels lie
+  // close enough.
+  eight_bases_.clear();
+  eight_offsets_.clear();
+  eight_shares_.clear();
+#ifdef DUVO_WIDEN_BY_AVX2
+  if (picks_.empty() && __builtin_cpu_supports("avx2")) {
+    const std::size_t blocks = lefts_.size() / 8;
+    bool close = true;
+    for (std::size_t block = 0; block < blocks && close; ++block) {
+      close = lefts_[8 * block + 7] + 1 - lefts_[8 * block] < 8;
+    }
+    for (std::size_t block = 0; block < blocks && close; ++block) {
+      const std::int32_t base = lefts_[8 * block];
+      eight_bases_.push_back(base);
+      for (std::size_t x = 8 * block; x < 8 * block + 8; ++x) {
+        eight_offsets_.push_back(lefts_[x] - base);
+        eight_shares_.insert(eight_shares_.end(), 4, static_cast<std::uint16_t>(right_shares_[x]));
+      }
+    }
+    if (!close) {
+      eight_bases_.clear();
+      eight_offsets_.clear();
+      eight_shares_.clear();
+    }
+  }
+#endif
+
   // Down: each window row takes the light of the scan lines over it, summed
   // over the row's height. A line's light falls off from its middle, so
   // that a gap shows between lines; where the window has too few pixels a
@@ -343,6 +418,12 @@ void MonitorLook::widenRow(const RgbPicture& picture, int row) {
   const auto reach = static_cast<std::size_t>(glow_weights_.size() / 2);
   const std::size_t padded = width + 2 * reach;
   const std::uint32_t* in = picture.pixels + row * width;
+  std::uint32_t* out = lit_rows_.data() + static_cast<std::size_t>(row) * lefts_.size();
+  // A black row (the lines between text, an empty screen) stays black.
+  if (std::all_of(in, in + width, [](std::uint32_t colour) { return (colour & 0xFFFFFF) == 0; })) {
+    std::fill_n(out, lefts_.size(), 0u);
+    return;
+  }
   const auto& light = LightOfSignal();
   // One channel after another, with reach pixels of darkness either side.
   emitted_.assign(padded * 3, 0.0f);
@@ -364,13 +445,23 @@ void MonitorLook::widenRow(const RgbPicture& picture, int row) {
                   levels_[2 * width + k];
   }
   glowing_.push_back(glowing_.back());  // the last column has no right-hand neighbour
-  std::uint32_t* out = lit_rows_.data() + static_cast<std::size_t>(row) * lefts_.size();
   const int columns = static_cast<int>(lefts_.size());
   if (!picks_.empty()) {
     PickRow(glowing_.data(), picks_.data(), out, columns);
-  } else {
-    WidenRow(glowing_.data(), lefts_.data(), right_shares_.data(), out, columns);
+    return;
   }
+#ifdef DUVO_WIDEN_BY_AVX2
+  if (!eight_bases_.empty()) {
+    glowing_.resize(glowing_.size() + 8, 0);
+    const int blocks = static_cast<int>(eight_bases_.size());
+    WidenRowByEights(glowing_.data(), eight_bases_.data(), eight_offsets_.data(),
+                     eight_shares_.data(), out, blocks);
+    WidenRow(glowing_.data(), lefts_.data() + 8 * blocks, right_shares_.data() + 8 * blocks,
+             out + 8 * blocks, columns - 8 * blocks);
+    return;
+  }
+#endif
+  WidenRow(glowing_.data(), lefts_.data(), right_shares_.data(), out, columns);
 }
 
 void MonitorLook::drawVga(const RgbPicture& picture, const PixelSurface& surface,

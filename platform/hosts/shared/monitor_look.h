@@ -83,6 +83,10 @@ class MonitorLook {
   std::vector<std::int32_t> lefts_;
   std::vector<std::uint32_t> right_shares_;
   std::vector<std::int32_t> picks_;  // when no column blends: the pixel each takes
+  // The columns by eights: the first pixel of each eight, the eight's own
+  // pixels from there, a share for each byte.
+  std::vector<std::int32_t> eight_bases_, eight_offsets_;
+  std::vector<std::uint16_t> eight_shares_;
   std::vector<Row> rows_;
   std::vector<float> glow_weights_;  // from reach pixels left to reach pixels right
   // Each picture row as the tube lights it, widened to the rect's width
