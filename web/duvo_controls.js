@@ -1,6 +1,5 @@
-// The controls under the screen: mute, full screen, a screenshot download,
-// the soft keys F1 to F12, and the visitor's own files (a button, or files
-// dropped on the page; removed again from their list).
+// The controls under the screen: mute, full screen, a screenshot download
+// and the soft keys F1 to F12.
 (function () {
   "use strict";
   var screenshotNumber = 0;
@@ -68,28 +67,6 @@
     }));
   }
 
-  function fileRow(file) {
-    return element("li", {}, [
-      element("span", { className: "file-name", textContent: file.name }),
-      element("span", { className: "file-size", textContent: file.size + " bytes" }),
-      button("Remove", { "aria-label": "Remove " + file.name, dataset: { name: file.name } },
-        function () { DuvoFiles.remove(file.name).catch(showProblem); }),
-    ]);
-  }
-
-  var note = null;
-  function showProblem(error) { note.textContent = String(error && error.message || error); }
-
-  function addFiles(files) {
-    if (!DuvoFiles.ready()) {
-      note.textContent = "Duvo is still starting: try again in a moment.";
-      return;
-    }
-    DuvoFiles.add(files).then(function (refused) {
-      note.textContent = refused.length ? "Not added (not a plain file name): " + refused.join(", ") : "";
-    }).catch(showProblem);
-  }
-
   function build() {
     var canvas = screenCanvas();
     var mute = button("Mute", { id: "mute", "aria-pressed": "false" }, function () {
@@ -107,60 +84,11 @@
         pressKey.bind(null, "F" + number)));
     }
 
-    var picker = element("input", { type: "file", id: "file-picker", multiple: true, className: "visually-hidden" });
-    picker.addEventListener("change", function () {
-      addFiles(picker.files);
-      picker.value = "";
-    });
-    var list = element("ul", { id: "user-files" });
-    note = element("p", { id: "files-note" });
-    var files = element("section", { id: "files" }, [
-      element("h2", { textContent: "Your files" }),
-      element("p", {
-        textContent: "ROMs, GIF pictures or anything else: add them with the button or drop them on the page. " +
-          "They appear in Duvo's folder and stay in this browser only; nothing is uploaded.",
-      }),
-      element("div", { className: "control-row" }, [
-        button("Add files…", { id: "add-files" }, function () { picker.click(); }),
-        picker,
-      ]),
-      list,
-      note,
-    ]);
-    DuvoFiles.onChange(function (kept) {
-      list.replaceChildren.apply(list, kept.map(fileRow));
-    });
-
     var anchor = document.getElementById("screen-text") || canvas;
     anchor.after(bar, keys);
-    var status = document.getElementById("status");
-    (document.getElementById("printer") || status).before(files);
-
-    document.addEventListener("dragover", function (event) {
-      if (!event.dataTransfer || Array.prototype.indexOf.call(event.dataTransfer.types, "Files") < 0) return;
-      event.preventDefault();
-      event.dataTransfer.dropEffect = "copy";
-      document.body.classList.add("dropping");
-    });
-    document.addEventListener("dragleave", function (event) {
-      if (event.relatedTarget === null) document.body.classList.remove("dropping");
-    });
-    document.addEventListener("drop", function (event) {
-      document.body.classList.remove("dropping");
-      if (!event.dataTransfer || event.dataTransfer.files.length == 0) return;
-      event.preventDefault();
-      addFiles(event.dataTransfer.files);
-    });
   }
 
   window.Module = window.Module || {};
-  // Called by the program before it starts: the kept files into its folder.
-  Module.duvoStartFiles = function (fileSystem, folder) {
-    return DuvoFiles.start(fileSystem, folder).catch(function (error) {
-      if (note) showProblem(error);
-    });
-  };
-
   if (document.readyState == "loading") document.addEventListener("DOMContentLoaded", build);
   else build();
 })();

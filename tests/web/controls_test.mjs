@@ -7,6 +7,7 @@ import { join } from "node:path";
 import { after, before, test } from "node:test";
 
 import { openDuvo, sleep } from "./duvo_page.mjs";
+import * as steps from "./page_steps.mjs";
 
 const kRomName = "MYGAME.ROM";
 const kRomBytes = 3000;
@@ -22,55 +23,14 @@ let duvo;
 let folder;
 const requests = [];
 
-// From the page's start to the prompt: the splash picture, a key, a name.
-// Gives the canvas as the splash picture showed it.
-async function logIn() {
-  await duvo.page.waitForFunction(
-    () => window.duvoFrames.some((frame) => frame.width === 320),
-    { timeout: 30000 },
-  );
-  await sleep(300);  // the picture's last lines
-  const splash = await duvo.canvas();
-  await duvo.page.keyboard.press("Space");
-  await duvo.waitForText("Insert Username:?");
-  await duvo.page.keyboard.type("Web User");
-  await duvo.page.keyboard.press("Enter");
-  await duvo.waitForText("Username: Web User");
-  return splash;
-}
-
-const keptNames = () =>
-  duvo.page.$$eval("#user-files .file-name", (names) => names.map((name) => name.textContent));
-
-async function waitForKept(names) {
-  await duvo.page.waitForFunction(
-    (wanted) =>
-      JSON.stringify([...document.querySelectorAll("#user-files .file-name")].map((name) => name.textContent)) ===
-      JSON.stringify(wanted),
-    { timeout: 10000 },
-    names,
-  );
-}
-
-async function typeCommand(command) {
-  await duvo.page.keyboard.type(command);
-  await duvo.page.keyboard.press("Enter");
-}
-
-// The listing's text, once a fresh one shows (the prompt's screen is cleared first).
-async function listing(command) {
-  await duvo.page.keyboard.press("Enter");
-  await duvo.page.waitForFunction(
-    () => !document.getElementById("screen-text").textContent.includes("Bytes free"),
-  );
-  await typeCommand(command);
-  await duvo.waitForText("Bytes free");
-  return (await duvo.rows()).join("\n");
-}
+const logIn = () => steps.logIn(duvo);
+const keptNames = () => steps.keptNames(duvo);
+const waitForKept = (names) => steps.waitForKept(duvo, names);
+const listing = (command) => steps.listing(duvo, command);
 
 before(async () => {
   folder = await mkdtemp(join(tmpdir(), "duvo-page-"));
-  duvo = await openDuvo();
+  duvo = await openDuvo({ hash: "#fast" });
   duvo.page.on("request", (request) => requests.push([request.method(), request.url()]));
   await logIn();
 });
@@ -184,9 +144,9 @@ test("the kept files are still there after a reload, for Dir, Roms and the viewe
 });
 
 test("a removed file is gone from the list, from Dir and after a reload", async () => {
-  await duvo.page.click(`#user-files button[data-name="${kRomName}"]`);
+  await duvo.page.click(`#user-files button.remove[data-name="${kRomName}"]`);
   await waitForKept(["duvo.drv", kDroppedName]);
-  await duvo.page.click(`#user-files button[data-name="duvo.drv"]`);
+  await duvo.page.click(`#user-files button.remove[data-name="duvo.drv"]`);
   await waitForKept([kDroppedName]);
   assert.doesNotMatch(await listing("Dir"), /MYGAME/);
   await duvo.page.reload();
@@ -199,7 +159,7 @@ test("a kept file that hides a sample file gives it back when removed", async ()
   await writeFile(readme, "mine\n");
   await (await duvo.page.$("#file-picker")).uploadFile(readme);
   await waitForKept(["README.TXT", kDroppedName]);
-  await duvo.page.click(`#user-files button[data-name="README.TXT"]`);
+  await duvo.page.click(`#user-files button.remove[data-name="README.TXT"]`);
   await waitForKept([kDroppedName]);
   const splash = await logIn();
   assert.ok(splash.colours >= 64, "the sample splash is back");

@@ -28,4 +28,5 @@ fi
 node page_test.mjs
 node file_page_test.mjs
 node controls_test.mjs
+node files_test.mjs
 node idle_cpu.mjs
