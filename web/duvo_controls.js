@@ -1,5 +1,6 @@
-// The controls under the screen: mute, full screen, a screenshot download
-// and the soft keys F1 to F12.
+// The controls under the screen: mute, full screen and a screenshot
+// download. Full screen takes the screen with its keys and these controls,
+// so that the way out stays on view.
 (function () {
   "use strict";
   var screenshotNumber = 0;
@@ -27,19 +28,25 @@
 
   function screenCanvas() { return document.getElementById("screen"); }
 
+  function fullScreenPart() { return document.getElementById("stage") || screenCanvas(); }
+
+  // The button says what a press does; the line under the screen says what
+  // the speaker does.
   function setMuted(muted, toggle) {
     window.Module.duvoMuted = muted;
     toggle.setAttribute("aria-pressed", String(muted));
-    toggle.textContent = muted ? "Sound off" : "Mute";
+    toggle.textContent = muted ? "Unmute" : "Mute";
     var shown = page();
-    if (shown && shown.volume) shown.volume.gain.value = muted ? 0 : shown.loudness;
+    if (!shown) return;
+    if (shown.volume) shown.volume.gain.value = muted ? 0 : shown.loudness;
+    shown.showSound();
   }
 
   function toggleFullScreen() {
     if (document.fullscreenElement) {
       document.exitFullscreen();
-    } else if (screenCanvas().requestFullscreen) {
-      screenCanvas().requestFullscreen().then(function () { screenCanvas().focus(); });
+    } else if (fullScreenPart().requestFullscreen) {
+      fullScreenPart().requestFullscreen().then(function () { screenCanvas().focus(); });
     }
   }
 
@@ -58,34 +65,20 @@
     }, "image/png");
   }
 
-  // A soft key goes the way a pressed key goes.
-  function pressKey(name) {
-    var canvas = screenCanvas();
-    canvas.focus();
-    canvas.dispatchEvent(new KeyboardEvent("keydown", {
-      key: name, code: name, bubbles: true, cancelable: true,
-    }));
-  }
-
   function build() {
-    var canvas = screenCanvas();
     var mute = button("Mute", { id: "mute", "aria-pressed": "false" }, function () {
       setMuted(!window.Module.duvoMuted, mute);
     });
+    var fullScreen = button("Full screen", { id: "full-screen" }, toggleFullScreen);
     var bar = element("div", { id: "controls", className: "control-row" }, [
       mute,
-      button("Full screen", { id: "full-screen" }, toggleFullScreen),
+      fullScreen,
       button("Screenshot", { id: "screenshot", title: "Save the screen as a PNG picture" }, saveScreenshot),
     ]);
-
-    var keys = element("div", { id: "soft-keys", className: "control-row", role: "group", "aria-label": "Function keys" });
-    for (var number = 1; number <= 12; ++number) {
-      keys.append(button("F" + number, { dataset: { key: "F" + number } },
-        pressKey.bind(null, "F" + number)));
-    }
-
-    var anchor = document.getElementById("screen-text") || canvas;
-    anchor.after(bar, keys);
+    document.addEventListener("fullscreenchange", function () {
+      fullScreen.textContent = document.fullscreenElement ? "Leave full screen" : "Full screen";
+    });
+    (document.getElementById("stage") || document.getElementById("screen-text")).append(bar);
   }
 
   window.Module = window.Module || {};

@@ -49,27 +49,48 @@ test("a soft-key button runs its key's command and leaves the focus on the scree
   await duvo.waitForText("Ka-V3nd");
 });
 
-test("mute silences the speaker and unmute brings it back", async () => {
+test("mute silences the speaker, and the button and the line under the screen say so", async () => {
   const gain = () => duvo.page.evaluate(() => Module.duvoPage.volume.gain.value);
+  const shown = () =>
+    duvo.page.evaluate(() => [
+      document.getElementById("mute").getAttribute("aria-pressed"),
+      document.getElementById("mute").textContent,
+      document.getElementById("status").textContent,
+    ]);
   const loud = await gain();
   assert.ok(loud > 0);
   await duvo.page.click("#mute");
-  assert.equal(await duvo.page.$eval("#mute", (b) => b.getAttribute("aria-pressed")), "true");
+  assert.deepEqual(await shown(), ["true", "Unmute", "Sound is off (muted)."]);
   assert.equal(await gain(), 0);
   await duvo.page.click("#mute");
-  assert.equal(await duvo.page.$eval("#mute", (b) => b.getAttribute("aria-pressed")), "false");
+  assert.deepEqual(await shown(), ["false", "Mute", "Sound is on."]);
   assert.equal(await gain(), loud);
 });
 
-test("full screen shows the screen alone, and a second press leaves it", async () => {
-  const shownAlone = () => duvo.page.evaluate(() => document.fullscreenElement?.id ?? null);
+test("full screen holds the screen with its keys, and its button on view leaves it", async () => {
   await duvo.page.click("#full-screen");
   await duvo.page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 5000 });
-  assert.equal(await shownAlone(), "screen");
-  assert.equal(await duvo.page.evaluate(() => document.activeElement.id), "screen");
-  // Hidden behind the full screen for a pointer, the button still takes a key press.
-  await duvo.page.evaluate(() => document.getElementById("full-screen").click());
+  const view = await duvo.page.evaluate(() => {
+    const inside = (id) => document.fullscreenElement.contains(document.getElementById(id));
+    const leave = document.getElementById("full-screen").getBoundingClientRect();
+    const atLeave = document.elementFromPoint(leave.x + leave.width / 2, leave.y + leave.height / 2);
+    return {
+      parts: ["screen", "soft-keys", "full-screen"].map(inside),
+      label: document.getElementById("full-screen").textContent,
+      leaveOnTop: atLeave?.id ?? null,
+      focus: document.activeElement.id,
+    };
+  });
+  assert.deepEqual(view, {
+    parts: [true, true, true],
+    label: "Leave full screen",
+    leaveOnTop: "full-screen",
+    focus: "screen",
+  });
+  // A real click at the button's place on the screen.
+  await duvo.page.click("#full-screen");
   await duvo.page.waitForFunction(() => document.fullscreenElement === null, { timeout: 5000 });
+  assert.equal(await duvo.page.$eval("#full-screen", (b) => b.textContent), "Full screen");
 });
 
 test("files given by the button are listed by Dir", async () => {

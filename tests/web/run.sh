@@ -29,4 +29,5 @@ node page_test.mjs
 node file_page_test.mjs
 node controls_test.mjs
 node files_test.mjs
+node phone_test.mjs
 node idle_cpu.mjs
