@@ -68,8 +68,9 @@ test("mute silences the speaker, and the button and the line under the screen sa
 });
 
 test("full screen holds the screen with its keys, and its button on view leaves it", async () => {
+  const label = (text) => `document.getElementById("full-screen").textContent === "${text}"`;
   await duvo.page.click("#full-screen");
-  await duvo.page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 5000 });
+  await duvo.page.waitForFunction(`document.fullscreenElement !== null && ${label("Leave full screen")}`, { timeout: 5000 });
   const view = await duvo.page.evaluate(() => {
     const inside = (id) => document.fullscreenElement.contains(document.getElementById(id));
     const leave = document.getElementById("full-screen").getBoundingClientRect();
@@ -89,8 +90,7 @@ test("full screen holds the screen with its keys, and its button on view leaves 
   });
   // A real click at the button's place on the screen.
   await duvo.page.click("#full-screen");
-  await duvo.page.waitForFunction(() => document.fullscreenElement === null, { timeout: 5000 });
-  assert.equal(await duvo.page.$eval("#full-screen", (b) => b.textContent), "Full screen");
+  await duvo.page.waitForFunction(`document.fullscreenElement === null && ${label("Full screen")}`, { timeout: 5000 });
 });
 
 test("files given by the button are listed by Dir", async () => {
