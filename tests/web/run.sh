@@ -30,4 +30,5 @@ node file_page_test.mjs
 node controls_test.mjs
 node files_test.mjs
 node phone_test.mjs
+node link_test.mjs
 node idle_cpu.mjs
