@@ -31,4 +31,5 @@ node controls_test.mjs
 node files_test.mjs
 node phone_test.mjs
 node link_test.mjs
+node offline_test.mjs
 node idle_cpu.mjs
