@@ -72,10 +72,6 @@ class MachineAgainstOpenMsx : public ::testing::TestWithParam<CartridgeRun> {};
 
 TEST_P(MachineAgainstOpenMsx, PictureRamAndVideoStateAgree) {
   const CartridgeRun& run = GetParam();
-  if (run.cartridge == "video_graphic1_4k") {
-    GTEST_SKIP() << "with register 1's 4 KB bit cleared, openMSX's VRAM and picture are not "
-                    "those the video chip makes of the same writes";
-  }
   auto machine = MakeMachine(run.cartridge);
   if (!machine) GTEST_SKIP() << machine.error();
   const auto capture = CaptureOrSkip(run.cartridge, At(run.seconds));
