@@ -204,17 +204,13 @@ double Rms(const float* samples, std::size_t count) {
 }
 
 struct Window {
-  double seconds;          // from the onset
-  bool tone;               // a tone to compare, not noise
-  double level_tolerance;  // a share of openMSX's level
+  double seconds;  // from the onset
+  bool tone;       // a tone to compare, not noise
 };
 
-// Steady sound agrees in level within 3 %. Where an envelope moves the
-// level, ours and openMSX's part by up to 3.5 % a window (10 % for a few ms
-// at the envelope's peaks), and the SCC's level is 6.5 % below openMSX's:
-// those are held to 1 dB, as the sound chips' own comparison holds them.
-constexpr double kSteadyLevel = 0.03;
-constexpr double kOneDecibel = 0.12;
+// Frequency and level agree within 3 % a window, the envelopes' and the
+// SCC's too.
+constexpr double kTolerance = 0.03;
 
 // Ours and openMSX's sound from `from` to `to` seconds, lined up at the
 // first sound in each, compared per 100 ms window from each start given.
@@ -255,10 +251,9 @@ void ExpectSameSound(const std::string& cartridge, double from, double to,
     std::printf("%5.1f s %9.1f %11.1f %11.4f %14.4f\n", window.seconds, our_hz, their_hz, our_level,
                 their_level);
     if (window.tone) {
-      EXPECT_NEAR(our_hz / their_hz, 1, 0.03) << "at " << window.seconds << " s";
+      EXPECT_NEAR(our_hz / their_hz, 1, kTolerance) << "at " << window.seconds << " s";
     }
-    EXPECT_NEAR(our_level / their_level, 1, window.level_tolerance)
-        << "at " << window.seconds << " s";
+    EXPECT_NEAR(our_level / their_level, 1, kTolerance) << "at " << window.seconds << " s";
   }
 }
 
@@ -268,11 +263,7 @@ TEST(MachineAgainstOpenMsx, SoundCartridgeSoundsTheSame) {
   std::vector<Window> windows;
   const double stretch = 25.0 * MsxMachine::kCyclesPerFrame / MsxMachine::kCyclesPerSecond;
   for (int index = 0; index < 7; ++index) {
-    for (double within : {0.1, 0.2, 0.3}) {
-      const bool envelope = index == 5 || index == 6;
-      windows.push_back(
-          {index * stretch + within, index != 4, envelope ? kOneDecibel : kSteadyLevel});
-    }
+    for (double within : {0.1, 0.2, 0.3}) windows.push_back({index * stretch + within, index != 4});
   }
   ExpectSameSound("machine_sound", 2, 8, windows);
 }
@@ -280,8 +271,7 @@ TEST(MachineAgainstOpenMsx, SoundCartridgeSoundsTheSame) {
 // The Konami SCC cartridge ends on a square wave on the SCC, which the
 // mixer plays.
 TEST(MachineAgainstOpenMsx, SccToneSoundsTheSame) {
-  ExpectSameSound("machine_konami_scc", 2, 5,
-                  {{0.2, true, kOneDecibel}, {0.5, true, kOneDecibel}, {1.0, true, kOneDecibel}});
+  ExpectSameSound("machine_konami_scc", 2, 5, {{0.2, true}, {0.5, true}, {1.0, true}});
 }
 
 }  // namespace
