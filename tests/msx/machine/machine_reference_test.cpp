@@ -6,9 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -138,35 +137,6 @@ TEST(MachineAgainstOpenMsx, PaletteGivesOpenMsxsColours) {
   EXPECT_EQ(differing, 0);
 }
 
-// The samples of a 16-bit PCM WAV file, channels averaged.
-std::vector<float> ReadWav(const std::filesystem::path& path) {
-  const std::vector<std::uint8_t> bytes = testing::ReadFileBytes(path.string());
-  const auto u16 = [&](std::size_t at) { return bytes[at] | bytes[at + 1] << 8; };
-  const auto u32 = [&](std::size_t at) {
-    return static_cast<std::size_t>(u16(at)) | static_cast<std::size_t>(u16(at + 2)) << 16;
-  };
-  std::size_t channels = 1;
-  std::vector<float> samples;
-  for (std::size_t at = 12; at + 8 <= bytes.size();) {
-    const std::string id(bytes.begin() + static_cast<long>(at),
-                         bytes.begin() + static_cast<long>(at + 4));
-    const std::size_t size = u32(at + 4);
-    if (id == "fmt ") channels = std::max<std::size_t>(1, u16(at + 10));
-    if (id == "data") {
-      for (std::size_t i = at + 8; i + 2 * channels <= std::min(at + 8 + size, bytes.size());
-           i += 2 * channels) {
-        float sum = 0;
-        for (std::size_t c = 0; c < channels; ++c) {
-          sum += static_cast<std::int16_t>(u16(i + 2 * c)) / 32768.0f;
-        }
-        samples.push_back(sum / static_cast<float>(channels));
-      }
-    }
-    at += 8 + size + (size & 1);
-  }
-  return samples;
-}
-
 std::size_t Onset(const std::vector<float>& samples) {
   for (std::size_t i = 0; i < samples.size(); ++i) {
     if (std::abs(samples[i]) > 0.02f) return i;
@@ -220,8 +190,11 @@ void ExpectSameSound(const std::string& cartridge, double from, double to,
   if (!machine) GTEST_SKIP() << machine.error();
   const auto capture = CaptureOrSkip(cartridge, At(to, from));
   if (!capture) GTEST_SKIP() << capture.error();
-  const std::vector<float> theirs = ReadWav(capture->sound);
+  const testing::Sound recorded = testing::ReadSound(capture->sound);
   constexpr int kRate = 44100;
+  ASSERT_EQ(recorded.rate, kRate);
+  std::vector<float> theirs;
+  for (std::int16_t sample : recorded.samples) theirs.push_back(sample / 32768.0f);
   ASSERT_GT(theirs.size(), kRate / 2) << "openMSX recorded no sound";
   machine->runUntil(Seconds(from));
   std::vector<float> ours;

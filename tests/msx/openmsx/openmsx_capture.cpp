@@ -86,6 +86,7 @@ std::optional<OpenMsxCapture> CaptureWithOpenMsx(const std::filesystem::path& ca
   std::string command =
       Quoted(DUVO_OPENMSX_CAPTURE) + " --seconds " + std::to_string(options.seconds);
   if (options.sound_from) command += " --sound " + std::to_string(*options.sound_from);
+  if (!options.rom_type.empty()) command += " --romtype " + Quoted(options.rom_type);
   std::map<int, std::string> labels;
   if (!options.trace_labels.empty()) {
     std::filesystem::path symbol_file = cartridge;
