@@ -57,6 +57,8 @@ TEST(MachineCartridge, BytesThatAreNoCartridgeAreRefused) {
   odd_size[0] = 'A';
   odd_size[1] = 'B';
   EXPECT_THROW(MsxMachine(cbios->bios(), odd_size, std::nullopt, 44100), CartridgeError);
+  // The platform catches the engine's errors as one type.
+  EXPECT_THROW(MsxMachine(cbios->bios(), no_header, std::nullopt, 44100), MachineError);
 }
 
 TEST(MachineCartridge, BiosOfTheWrongSizeIsRefusedByName) {
@@ -76,6 +78,7 @@ TEST(MachineCartridge, BiosOfTheWrongSizeIsRefusedByName) {
       EXPECT_NE(std::string(error.what()).find(c.file), std::string::npos) << error.what();
     }
   }
+  EXPECT_THROW(MsxMachine(cases[0].bios, {}, std::nullopt, 44100), MachineError);
 }
 
 }  // namespace
