@@ -5,8 +5,9 @@
 //
 // The caller hands in the BIOS and cartridge bytes (the machine reads no
 // files): C-BIOS's cbios_main_msx1.rom (32 KB) and cbios_logo_msx1.rom
-// (16 KB), as Debian's cbios installs them in /usr/share/cbios. A cartridge
-// file should be read with the bound kMaxRomSize (mapper.h).
+// (16 KB), as Debian's cbios installs them in /usr/share/cbios. A caller
+// reads at most kMaxRomSize + 1 bytes of a cartridge file (mapper.h); more
+// than kMaxRomSize are refused before they are copied.
 //
 // Time is counted in T-states of the processor's clock (kCpuClockHz a
 // second) since the machine was made; it goes only forward, across resets

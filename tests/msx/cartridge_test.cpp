@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "msx/cartridge/cartridge_error.h"
+#include "tests/msx/unreadable_bytes.h"
 
 namespace duvo::msx {
 namespace {
@@ -268,6 +269,14 @@ TEST(CartridgeRefusal, RefusesWhatIsNoCartridgeAndSaysWhy) {
       EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos) << error.what();
     }
   }
+}
+
+// More bytes than any cartridge holds are refused by their count, before a
+// byte of them is read or copied (reading these would fault).
+TEST(CartridgeSafety, TooManyBytesAreRefusedUnread) {
+  const test::UnreadableBytes bytes(kMaxRomSize + 1);
+  EXPECT_THROW(Cartridge cartridge(bytes.bytes()), CartridgeError);
+  EXPECT_THROW(Cartridge cartridge(bytes.bytes(), Mapper::Ascii16), CartridgeError);
 }
 
 TEST(CartridgeSafety, ReadsOnlyItsOwnBytesWhateverIsWritten) {
