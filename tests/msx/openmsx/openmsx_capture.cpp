@@ -26,8 +26,12 @@ std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path, std::size
   return bytes;
 }
 
+// Appended, not joined: GCC's -Wrestrict misreads the join at -O3.
 std::string Quoted(const std::filesystem::path& path) {
-  return "'" + path.string() + "'";
+  std::string quoted = "'";
+  quoted += path.string();
+  quoted += '\'';
+  return quoted;
 }
 
 // pasmo's symbol file: "label EQU 04026H" a line.
