@@ -26,8 +26,12 @@ std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path, std::size
   return bytes;
 }
 
+// Appended, not joined: GCC's -Wrestrict misreads the join at -O3.
 std::string Quoted(const std::filesystem::path& path) {
-  return std::string("'").append(path.string()).append("'");
+  std::string quoted = "'";
+  quoted += path.string();
+  quoted += '\'';
+  return quoted;
 }
 
 // pasmo's symbol file: "label EQU 04026H" a line.
@@ -86,6 +90,7 @@ std::optional<OpenMsxCapture> CaptureWithOpenMsx(const std::filesystem::path& ca
   std::string command =
       Quoted(DUVO_OPENMSX_CAPTURE) + " --seconds " + std::to_string(options.seconds);
   if (options.sound_from) command += " --sound " + std::to_string(*options.sound_from);
+  if (!options.rom_type.empty()) command += " --romtype " + Quoted(options.rom_type);
   std::map<int, std::string> labels;
   if (!options.trace_labels.empty()) {
     std::filesystem::path symbol_file = cartridge;
