@@ -141,8 +141,9 @@ CaptureResult CaptureOrSkip(const std::string& cartridge_name, const CaptureOpti
   const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string run = std::string(test->test_suite_name()) + "." + test->name();
   std::replace(run.begin(), run.end(), '/', '_');
-  const std::filesystem::path folder =
-      std::filesystem::path(::testing::TempDir()) / "openmsx" / run;
+  // In the build tree the tests run in, not a shared temporary folder: two
+  // builds testing at once on one machine must not share a capture.
+  const std::filesystem::path folder = std::filesystem::current_path() / "openmsx" / run;
   result.capture = CaptureWithOpenMsx(cartridge, folder, options);
   if (!result.capture) result.skip_reason = "openMSX or Xvfb is not installed";
   return result;
