@@ -109,7 +109,7 @@ test("a malformed or unknown part is left out with a note, and nothing in the ad
   assert.doesNotMatch((await duvo.rows()).join("\n"), /Username:\? \S/);
 });
 
-test("a broken name is left out, a second name counts not, nor a ROM that is not in the folder", async () => {
+test("a broken name is left out, only the first name counts, and a ROM not in the folder is left out", async () => {
   await visit("#name=%E0%A4&name=Dave&name=Eve&play=NOPE.ROM&fast=yes&fast");
   await duvo.waitForText("Username: Dave");
   assert.match(await linkNote(), /“fast=yes”: fast takes no value/);
