@@ -88,25 +88,34 @@ class MachineRun {
 
   // Until the leave key; a closed window ends the program.
   void play() {
-    MachineState& state = Machine();
-    screen_.generation = state.screen.generation + 1;
+    screen_.generation = Machine().screen.generation + 1;
     host_.present(screen_);
-    for (;;) {
-      advanceTo(host_.now());
-      const double deadline = std::min(nextPictureSeconds(), keys_.nextRelease());
-      const std::optional<InputEvent> event = host_.waitForInput(deadline);
-      if (!event) continue;
-      const double now = host_.now();
-      advanceTo(now);
-      if (!take(*event, now)) break;
+    try {
+      for (;;) {
+        advanceTo(host_.now());
+        const double deadline = std::min(nextPictureSeconds(), keys_.nextRelease());
+        const std::optional<InputEvent> event = host_.waitForInput(deadline);
+        if (!event) continue;
+        const double now = host_.now();
+        advanceTo(now);
+        if (!take(*event, now)) break;
+      }
+    } catch (...) {
+      // The host never keeps the machine's screen past the run.
+      presentPcScreen();
+      throw;
     }
-    // The PC's screen again, as it was, with a generation the host has not
-    // seen.
-    state.screen.generation = screen_.generation + 1;
-    PresentIfChanged();
+    presentPcScreen();
   }
 
  private:
+  // The PC's screen again, as it was, with a generation the host has not
+  // seen.
+  void presentPcScreen() {
+    Machine().screen.generation = screen_.generation + 1;
+    PresentIfChanged();
+  }
+
   // False for the leave key.
   bool take(const InputEvent& event, double now) {
     switch (event.kind) {
