@@ -51,10 +51,14 @@ FileBytes ReadAtMost(const fs::path& path, std::size_t limit) {
 
 }  // namespace
 
+fs::path DefaultCbiosFolder() {
+  return DUVO_CBIOS_DIR;
+}
+
 std::vector<fs::path> CbiosFolders() {
   const char* setting = std::getenv(kCbiosSetting);
   if (setting != nullptr && *setting != '\0') return {fs::path(setting)};
-  return {fs::path(DUVO_CBIOS_DIR)};
+  return {DefaultCbiosFolder()};
 }
 
 FileBytes ReadCbiosFile(const std::string& file_name, std::size_t size) {

@@ -19,6 +19,7 @@ struct FileBytes {
 // Where C-BIOS is looked for: the folder DUVO_CBIOS names when it is set,
 // else the one Debian's cbios installs (the build's DUVO_CBIOS_DIR).
 std::vector<std::filesystem::path> CbiosFolders();
+std::filesystem::path DefaultCbiosFolder();
 
 // The C-BIOS file of this name and size from the first folder that holds it.
 FileBytes ReadCbiosFile(const std::string& file_name, std::size_t size);
