@@ -77,7 +77,7 @@ int CreateBeside(const std::filesystem::path& target, std::string& temporary_nam
                  const std::optional<struct stat>& existing) {
   const std::filesystem::path folder =
       target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-  temporary_name = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  temporary_name = (folder / ("." + target.filename().native() + ".XXXXXX")).string();
   const int descriptor = mkostemp(temporary_name.data(), O_CLOEXEC);
   if (descriptor < 0) Fail(target, errno);
   mode_t mode = 0;
