@@ -37,7 +37,8 @@ struct HeadlessOptions {
 };
 
 // A host with no display and a virtual clock, driven by a script (one command
-// a line: wait S, key NAME, type TEXT, screenshot FILE, text FILE). Throws
+// a line: wait S, key NAME, press NAME, release NAME, type TEXT, screenshot
+// FILE, text FILE). Throws
 // std::invalid_argument naming the line of the first command it refuses.
 std::unique_ptr<Host> MakeHeadlessHost(const std::string& script_text,
                                        const HeadlessOptions& options);

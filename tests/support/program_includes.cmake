@@ -1,14 +1,15 @@
 # Fails when a program's source (shell, msxbasic, pong, gifview) includes a
-# platform header that is not meant for programs, or when the MSX engine
-# (msx/) includes anything of the platform's, the shell's or a host's (SDL,
-# curses, chafa, emscripten). Run with -DSOURCE_DIR=<top>.
+# platform header that is not meant for programs or one of the MSX engine's
+# (the shell reaches the built-in machine through a service), or when the
+# MSX engine (msx/) includes anything of the platform's, the shell's or a
+# host's (SDL, curses, chafa, emscripten). Run with -DSOURCE_DIR=<top>.
 cmake_minimum_required(VERSION 3.20)
 set(program_headers platform/console.h platform/graphics.h platform/errors.h platform/version.h)
 set(refused 0)
 foreach(folder shell msxbasic pong gifview)
   file(GLOB_RECURSE sources ${SOURCE_DIR}/${folder}/*.cpp ${SOURCE_DIR}/${folder}/*.h)
   foreach(source IN LISTS sources)
-    file(STRINGS ${source} includes REGEX "^#include \"platform/")
+    file(STRINGS ${source} includes REGEX "^#include \"(platform|msx)/")
     foreach(line IN LISTS includes)
       string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" header "${line}")
       # The entry point alone starts the machine through the hosts, with the

@@ -5,13 +5,15 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/hosts/shared/sample_stream.h"
 
 namespace duvo {
 
 // The tones (in order of start, on the host clock) from time 0 to
-// duration_seconds. Throws std::runtime_error naming the file when it cannot
-// be written.
+// duration_seconds, with the stream's samples beside them when there is one
+// (at its own rate, which sample_rate must then be). Throws
+// std::runtime_error naming the file when it cannot be written.
 void WriteWav(const std::filesystem::path& path, const std::vector<Tone>& tones,
-              double duration_seconds, int sample_rate);
+              double duration_seconds, int sample_rate, const SampleStream* stream = nullptr);
 
 }  // namespace duvo
