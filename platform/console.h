@@ -60,6 +60,16 @@ std::string NameOnDisk(std::string_view pc_text);
 // is pressed (the key stays in the buffer).
 void RunProgram(const std::vector<std::string>& command);
 
+// Runs the built-in MSX1 machine (C-BIOS from the folder DUVO_CBIOS names,
+// else /usr/share/cbios) with the ROM file
+// of this name (typed, in PC characters; empty: no cartridge) as its
+// cartridge, until the user leaves it with F12. The machine's picture and
+// sound take the display's place meanwhile; the screen and the key buffer
+// are as they were when it returns. A missing C-BIOS file, a missing ROM or
+// one that is not a cartridge is one line instead, on view until a key is
+// pressed (the key stays in the buffer).
+void RunBuiltInMachine(const std::string& rom_name);
+
 // -1: the memory the system has available plus the heap's free space;
 // any other kind: the heap's free space. Capped at 2^31 - 1.
 double FreeMemory(int kind);

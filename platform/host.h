@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,18 @@ struct Screen;
 
 inline constexpr double kForever = std::numeric_limits<double>::infinity();
 
+// Input as the PC's keyboard gives it. The shell reads keystrokes (Key) and
+// lone modifiers; the built-in MSX machine reads which keys are held, from
+// Press, Key and Release by scan code. A host that sees releases sends a
+// key's Press as it goes down (its Key follows, when it types something) and
+// its Release as it comes up; a Key with no Press before it counts as a
+// tap. Scan codes are places on the keyboard, whatever its layout types.
 struct InputEvent {
   enum class Kind {
-    Key,       // a key press: character and scan code as the PC BIOS gives them
-    Modifier,  // Shift, Ctrl or Alt pressed alone
+    Key,       // a keystroke, repeats too: character and scan code as the PC BIOS gives them
+    Modifier,  // Shift, Ctrl or Alt pressed and released with no other key between
+    Press,     // a key went down, modifiers too (scan code only); no keystroke of its own
+    Release,   // a key came up (scan code only, as its Press or Key gave it)
     Close,     // the user closed the window or the page
   };
   Kind kind = Kind::Key;
@@ -34,6 +43,10 @@ struct Tone {
   int frequency_hz = 0;  // 0 is silence
   bool bell = false;     // the console bell (character 7) rather than a PlayTone
 };
+
+// The built-in machine's sound comes as a stream of mono samples, each
+// about -1 to 1, at this rate.
+inline constexpr int kSoundSampleRate = 44100;
 
 struct LocalTime {
   int year = 2000, month = 1, day = 1;
@@ -63,6 +76,15 @@ class Host {
   // What the speaker plays from now on: the queued tones in order, on the
   // host clock. Replaces any timeline given before.
   virtual void speaker(const std::vector<Tone>& timeline) = 0;
+
+  // The built-in machine's sound beside the speaker's tones: samples at
+  // kSoundSampleRate, the first sounding at start_seconds (host clock). Each
+  // stretch follows the one before; a host plays them a little later, as it
+  // plays tones. A host without sound ignores them.
+  virtual void sound(double start_seconds, std::span<const float> samples) {
+    (void)start_seconds;
+    (void)samples;
+  }
 
   // The local date and time of day.
   virtual LocalTime wallClock() = 0;

@@ -65,6 +65,10 @@ bool WaitForEvent(double deadline_seconds) {
     case InputEvent::Kind::Modifier:
       CountKeyPress();
       break;
+    // Which keys are held is the built-in machine's business alone.
+    case InputEvent::Kind::Press:
+    case InputEvent::Kind::Release:
+      break;
     case InputEvent::Kind::Close:
       throw ProgramEnd{0, {}};
   }

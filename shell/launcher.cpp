@@ -37,13 +37,16 @@ constexpr std::string_view kEmulatorName = "BRMSX.EXE";
 constexpr std::string_view kDefaultEmulator = "./BRMSX.EXE";
 constexpr std::size_t kMaxCommandLength = 124;
 
-// With neither, an emulator installed for the whole system: openMSX with its
-// free MSX1 machine, the ROM as a cartridge. It opens a window of its own.
+// With neither, an emulator installed for the whole system, where a display
+// can take its window: openMSX with its free MSX1 machine, the ROM as a
+// cartridge.
 constexpr std::string_view kInstalledEmulator = "openmsx";
 constexpr std::array<std::string_view, 3> kInstalledEmulatorWords{kInstalledEmulator, "-machine",
                                                                   "C-BIOS_MSX1"};
 constexpr std::string_view kCartridgeOption = "-cart";
-constexpr std::string_view kNoDisplayLine = "openMSX cannot open its window: there is no display";
+// Otherwise the machine built into Duvo; the setting asks for it by this
+// word even where another emulator is found.
+constexpr std::string_view kBuiltInMachineWord = "built-in";
 
 // A command line split into words at blanks; double quotes group blanks
 // into a word and are dropped. No shell sees it.
@@ -66,11 +69,6 @@ std::vector<std::string> SplitWords(std::string_view line) {
   }
   if (in_word) words.push_back(word);
   return words;
-}
-
-bool SettingNamesEmulator() {
-  const char* setting = std::getenv("DUVO_EMULATOR");
-  return !SplitWords(setting ? setting : "").empty();
 }
 
 // Looked up as the program start will look it up: each PATH folder in turn,
@@ -100,30 +98,33 @@ bool HasDisplay() {
   return false;
 }
 
-// No BRMSX.EXE here, but an installed emulator on the PATH.
-bool InstalledEmulatorFound() {
-  return access(kDefaultEmulator.data(), F_OK) != 0 && OnPath(kInstalledEmulator);
-}
-
 }  // namespace
 
-bool PlaysInstalledEmulator() {
-  return !SettingNamesEmulator() && InstalledEmulatorFound();
-}
-
-std::vector<std::string> EmulatorCommand(const std::string& rom_name) {
+EmulatorChoice ChooseEmulator(const std::string& rom_name) {
   std::string command_line(kEmulatorName);
   if (!rom_name.empty()) command_line += " " + rom_name;
   if (command_line.size() > kMaxCommandLength) throw RuntimeError("Illegal function call");
 
   const char* setting = std::getenv("DUVO_EMULATOR");
-  std::vector<std::string> words = SplitWords(setting ? setting : "");
-  const bool installed = words.empty() && InstalledEmulatorFound();
-  if (installed) words.assign(kInstalledEmulatorWords.begin(), kInstalledEmulatorWords.end());
-  if (words.empty()) words.emplace_back(kDefaultEmulator);
-  if (!rom_name.empty() && installed) words.emplace_back(kCartridgeOption);
-  if (!rom_name.empty()) words.push_back(NameOnDisk(rom_name));
-  return words;
+  EmulatorChoice choice;
+  choice.command = SplitWords(setting ? setting : "");
+  if (choice.command.size() == 1 && choice.command.front() == kBuiltInMachineWord) {
+    return {true, {}};
+  }
+  bool installed = false;
+  if (choice.command.empty()) {
+    if (access(kDefaultEmulator.data(), F_OK) == 0) {
+      choice.command.emplace_back(kDefaultEmulator);
+    } else if (OnPath(kInstalledEmulator) && HasDisplay()) {
+      choice.command.assign(kInstalledEmulatorWords.begin(), kInstalledEmulatorWords.end());
+      installed = true;
+    } else {
+      return {true, {}};
+    }
+  }
+  if (!rom_name.empty() && installed) choice.command.emplace_back(kCartridgeOption);
+  if (!rom_name.empty()) choice.command.push_back(NameOnDisk(rom_name));
+  return choice;
 }
 
 void Launcher() {
@@ -142,13 +143,11 @@ void Launcher() {
   WriteText(" ...");
   WaitSeconds(kKeyWaitSeconds);
   // The name is one argument, never parsed by a shell; an empty name adds none.
-  std::vector<std::string> command = EmulatorCommand(RomName);
-  if (PlaysInstalledEmulator() && !HasDisplay()) {
-    // As for an emulator that cannot start: on view until a key, which stays.
-    WriteText(kNoDisplayLine);
-    WaitSeconds(0);
+  const EmulatorChoice emulator = ChooseEmulator(RomName);
+  if (emulator.built_in) {
+    RunBuiltInMachine(RomName);
   } else {
-    RunProgram(command);
+    RunProgram(emulator.command);
   }
   SetColors(0, 0);
 }

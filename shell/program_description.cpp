@@ -15,8 +15,10 @@ constexpr const char* kSummary =
 
 constexpr const char* kSettings =
     "  DUVO_EMULATOR   the outside emulator that Play starts, as a command line\n"
-    "                  to which the ROM name is added (default ./BRMSX.EXE, or\n"
-    "                  else openmsx -machine C-BIOS_MSX1 -cart when on the PATH)\n";
+    "                  to which the ROM name is added, or built-in for the MSX\n"
+    "                  machine built into Duvo (default ./BRMSX.EXE; else\n"
+    "                  openmsx -machine C-BIOS_MSX1 -cart when it is on the PATH\n"
+    "                  and there is a display; else the built-in machine)\n";
 
 constexpr const char* kExitStatuses =
     "  0       the farewell screen ended the program\n"

@@ -16,6 +16,8 @@ set -euo pipefail
 build=(
   build-essential cmake pkg-config python3 console-setup-linux
   libsdl2-dev libpng-dev libncurses-dev libchafa-dev zlib1g-dev libgif-dev
+  # The built-in MSX machine's BIOS, which Play runs.
+  cbios
 )
 web=(emscripten ninja-build)
 tests=(
@@ -29,7 +31,7 @@ tests=(
   clang-format
   # The MSX engine's references (z80ex for the processor, openMSX on C-BIOS
   # for pictures and sound) and the assembler of our test cartridges.
-  libz80ex-dev openmsx cbios pasmo
+  libz80ex-dev openmsx pasmo
   # The Debian package (built from debian/) and its checks.
   file dpkg-dev debhelper lintian desktop-file-utils appstream groff-base
 )

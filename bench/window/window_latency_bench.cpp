@@ -7,6 +7,16 @@
 //                                                     exec to first frame
 //   window_latency_bench boot COMMAND...              first frame to the splash picture
 //   window_latency_bench keys splash|prompt|prompt-focus TRIALS COMMAND...
+//   window_latency_bench machine-keys TRIALS COMMAND...
+//                                 SPACE held to the picture turning white, on
+//                                 an MSX cartridge that shows SPACE so
+//   window_latency_bench machine-pace SECONDS WARMUP COMMAND...
+//                                 the window's changes a second and the
+//                                 command's share of a core, after WARMUP s
+//   window_latency_bench sound-gaps FILE
+//                                 silences in a sound card's output (mono
+//                                 16-bit, 44.1 kHz, as SDL's disk driver
+//                                 writes it) between its first and last sound
 // Prints figures in milliseconds.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -25,6 +35,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <random>
 #include <stdexcept>
@@ -136,6 +147,44 @@ class ScreenWatch {
     focus(window);
   }
 
+  // When the middle of the mapped window, read from the server itself after
+  // each change it reports, first meets the test; nothing by until. The
+  // time is taken once the pixel has come back, so a change is never
+  // timed before it showed.
+  std::optional<double> awaitMiddle(bool (*test)(std::uint32_t), double until) {
+    for (;;) {
+      XWindowAttributes attributes{};
+      if (mapped_ == 0 || !XGetWindowAttributes(display_, mapped_, &attributes))
+        return std::nullopt;
+      XImage* image = XGetImage(display_, root_, attributes.x + attributes.width / 2,
+                                attributes.y + attributes.height / 2, 1, 1, AllPlanes, ZPixmap);
+      if (image == nullptr) return std::nullopt;
+      const auto colour = static_cast<std::uint32_t>(XGetPixel(image, 0, 0) & 0xFFFFFF);
+      XDestroyImage(image);
+      const double seen = Seconds();
+      if (test(colour)) return seen;
+      while (XPending(display_) == 0) {
+        const double left = until - Seconds();
+        if (left <= 0) return std::nullopt;
+        pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+        poll(&connection, 1, static_cast<int>(std::ceil(left * 1000)));
+      }
+      while (XPending(display_) > 0) {
+        XEvent event;
+        XNextEvent(display_, &event);
+      }
+    }
+  }
+
+  // A key down or up alone; the time just before it went out.
+  double hold(KeySym key, bool down) {
+    const KeyCode code = XKeysymToKeycode(display_, key);
+    const double sent = Seconds();
+    XTestFakeKeyEvent(display_, code, down ? True : False, 0);
+    XFlush(display_);
+    return sent;
+  }
+
   // Presses and releases a key; the time just before it went out.
   double press(KeySym key) {
     const KeyCode code = XKeysymToKeycode(display_, key);
@@ -221,6 +270,24 @@ class Child {
   }
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
+
+  // Processor seconds the child has used, all its threads.
+  double processorSeconds() const {
+    std::FILE* stat = std::fopen(("/proc/" + std::to_string(pid_) + "/stat").c_str(), "r");
+    if (stat == nullptr) return 0;
+    char text[1024] = {};
+    const std::size_t length = std::fread(text, 1, sizeof text - 1, stat);
+    std::fclose(stat);
+    // After the name in parentheses: state and 10 fields, then utime, stime.
+    const char* after_name = std::strrchr(text, ')');
+    if (after_name == nullptr || length == 0) return 0;
+    unsigned long long user = 0, system = 0;
+    if (std::sscanf(after_name + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &user,
+                    &system) != 2) {
+      return 0;
+    }
+    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  }
 
  private:
   pid_t pid_ = -1;
@@ -370,6 +437,111 @@ int Keys(std::string_view screen_name, int trials, const std::vector<std::string
   return 0;
 }
 
+// 0xRRGGBB as white (all three above C0h), or as the key cartridge's
+// magenta (red and blue well above green).
+bool White(std::uint32_t colour) {
+  return (colour >> 16 & 0xFF) > 0xC0 && (colour >> 8 & 0xFF) > 0xC0 && (colour & 0xFF) > 0xC0;
+}
+bool Magenta(std::uint32_t colour) {
+  const int red = colour >> 16 & 0xFF, green = colour >> 8 & 0xFF, blue = colour & 0xFF;
+  return red > green + 0x30 && blue > green + 0x30;
+}
+
+// Starts the command and waits for its window to show the key cartridge's
+// magenta: the BIOS's logo comes first.
+std::optional<Window> AwaitCartridge(ScreenWatch& screen) {
+  if (!screen.nextChange(Seconds() + 10, true) || screen.mapped() == 0) return std::nullopt;
+  if (!screen.awaitMiddle(Magenta, Seconds() + 20)) return std::nullopt;
+  return screen.mapped();
+}
+
+int MachineKeys(int trials, const std::vector<std::string>& command) {
+  ScreenWatch screen;
+  screen.settle(0.2);
+  screen.forget();
+  Child child(command);
+  const auto window = AwaitCartridge(screen);
+  if (!window) {
+    std::fprintf(stderr, "machine-keys: the cartridge's picture did not come within 30 s\n");
+    return 1;
+  }
+  screen.focus(*window);
+  screen.settle(0.5);
+  // Keys at every moment of the machine's frame and of the window's refresh.
+  std::mt19937 random(21);
+  std::uniform_real_distribution<double> pause(0.05, 0.3);
+  Figures figures;
+  int lost = 0;
+  for (int trial = 0; trial < trials; ++trial) {
+    Sleep(pause(random));
+    const double sent = screen.hold(XK_space, true);
+    if (const auto shown = screen.awaitMiddle(White, sent + 2)) {
+      figures.add(*shown - sent);
+    } else {
+      ++lost;
+    }
+    Sleep(0.05);
+    screen.hold(XK_space, false);
+    screen.awaitMiddle(Magenta, Seconds() + 2);
+  }
+  figures.print(("key to picture, " + command.front()).c_str());
+  if (lost > 0) std::printf("keys that showed nothing within 2 s: %d\n", lost);
+  return 0;
+}
+
+int MachinePace(double seconds, double warmup, const std::vector<std::string>& command) {
+  ScreenWatch screen;
+  screen.settle(0.2);
+  screen.forget();
+  Child child(command);
+  if (!screen.nextChange(Seconds() + 10, true) || screen.mapped() == 0) {
+    std::fprintf(stderr, "machine-pace: no window within 10 s\n");
+    return 1;
+  }
+  Sleep(warmup);
+  screen.nextChange(Seconds() + 0.1);
+  const double start = Seconds();
+  const double processor_start = child.processorSeconds();
+  int frames = 0;
+  while (screen.nextChange(start + seconds)) ++frames;
+  const double elapsed = Seconds() - start;
+  const double processor = child.processorSeconds() - processor_start;
+  std::printf("%-46s %7.2f frames a second, %6.2f %% of a core   (%.0f s)\n",
+              command.front().c_str(), frames / elapsed, 100 * processor / elapsed, elapsed);
+  return 0;
+}
+
+// A gap is this much silence, exact zeros, where a steady sound plays.
+constexpr std::size_t kGapSamples = 44;  // 1 ms
+
+int SoundGaps(const char* path) {
+  std::FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) throw std::runtime_error(std::string("cannot read ") + path);
+  std::vector<std::int16_t> samples;
+  std::int16_t buffer[4096];
+  for (std::size_t count; (count = std::fread(buffer, 2, 4096, file)) > 0;) {
+    samples.insert(samples.end(), buffer, buffer + count);
+  }
+  std::fclose(file);
+  const auto sounding = [](std::int16_t sample) { return sample > 100 || sample < -100; };
+  const auto first = std::find_if(samples.begin(), samples.end(), sounding);
+  const auto last = std::find_if(samples.rbegin(), samples.rend(), sounding).base();
+  if (first >= last) {
+    std::printf("sound gaps: no sound in %s\n", path);
+    return 1;
+  }
+  std::size_t gaps = 0, longest = 0, run = 0;
+  for (auto sample = first; sample != last; ++sample) {
+    run = *sample == 0 ? run + 1 : 0;
+    if (run == kGapSamples) ++gaps;
+    longest = std::max(longest, run);
+  }
+  std::printf(
+      "sound gaps (1 ms or more of silence): %zu in %.1f s of sound, longest silence %.2f ms\n",
+      gaps, static_cast<double>(last - first) / 44100, longest * 1000.0 / 44100);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -388,6 +560,11 @@ int main(int argc, char** argv) {
     if (mode == "boot" && argc > 2) return Boot(Command(argc, argv, 2));
     if (mode == "keys" && argc > 4)
       return Keys(argv[2], std::atoi(argv[3]), Command(argc, argv, 4));
+    if (mode == "machine-keys" && argc > 3)
+      return MachineKeys(std::atoi(argv[2]), Command(argc, argv, 3));
+    if (mode == "machine-pace" && argc > 4)
+      return MachinePace(std::atof(argv[2]), std::atof(argv[3]), Command(argc, argv, 4));
+    if (mode == "sound-gaps" && argc == 3) return SoundGaps(argv[2]);
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "window_latency_bench: %s\n", failure.what());
     return 1;
@@ -395,6 +572,9 @@ int main(int argc, char** argv) {
   std::fprintf(stderr,
                "usage: window_latency_bench first-frame RUNS COMMAND... [-- OTHER COMMAND...]\n"
                "       window_latency_bench boot COMMAND...\n"
-               "       window_latency_bench keys splash|prompt|prompt-focus TRIALS COMMAND...\n");
+               "       window_latency_bench keys splash|prompt|prompt-focus TRIALS COMMAND...\n"
+               "       window_latency_bench machine-keys TRIALS COMMAND...\n"
+               "       window_latency_bench machine-pace SECONDS WARMUP COMMAND...\n"
+               "       window_latency_bench sound-gaps FILE\n");
   return 2;
 }

@@ -47,9 +47,9 @@ struct HeadlessOptions : SoundOptions {
 };
 
 // A host with no display and a virtual clock, driven by a script (one command
-// a line: wait S, key NAME, type TEXT, screenshot FILE [WIDTHxHEIGHT], text
-// FILE). Throws std::invalid_argument naming the line of the first command it
-// refuses.
+// a line: wait S, key NAME, press NAME, release NAME, type TEXT, screenshot
+// FILE [WIDTHxHEIGHT], text FILE). Throws std::invalid_argument naming the
+// line of the first command it refuses.
 std::unique_ptr<Host> MakeHeadlessHost(const std::string& script_text,
                                        const HeadlessOptions& options);
 

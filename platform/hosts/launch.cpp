@@ -19,6 +19,7 @@
 #include "platform/hosts/shared/capture_file.h"
 #include "platform/hosts/shared/write_all.h"
 #include "platform/internal/machine.h"
+#include "platform/internal/msx_files.h"
 #include "platform/version.h"
 
 namespace duvo {
@@ -51,14 +52,27 @@ constexpr std::string_view kOptionNotes =
     "Ctrl+F8 mutes and unmutes, Alt+Pause or Ctrl+F11 pauses and goes on. A\n"
     "file dropped on the window is copied into the current folder.\n"
     "\n"
-    "A script has one command a line: wait S, key NAME, type TEXT,\n"
-    "screenshot FILE.png [WIDTHxHEIGHT] (with a size: as a window that size\n"
-    "shows it, in the --look), text FILE.txt; lines starting with # are ignored.\n";
+    "The built-in MSX machine (Play, see DUVO_EMULATOR) has the PC's keys at\n"
+    "their places: letters, digits and signs where a US keyboard has them, the\n"
+    "key left of Z the accent key, Enter RETURN, Backspace BS, Alt GRAPH,\n"
+    "AltGr CODE, Caps Lock CAPS, F1-F5 F1-F5 (Shift gives F6-F10), Home HOME,\n"
+    "Insert INS, Delete DEL, End or Pause STOP, Page Up SELECT. F12 leaves it.\n"
+    "\n"
+    "A script has one command a line: wait S, key NAME (pressed and released),\n"
+    "press NAME, release NAME, type TEXT, screenshot FILE.png [WIDTHxHEIGHT]\n"
+    "(with a size: as a window that size shows it, in the --look), text\n"
+    "FILE.txt; lines starting with # are ignored.\n";
 
 // The settings and statuses that belong to the machine and its hosts.
-constexpr std::string_view kMachineSettings =
-    "  DUVO_PRINTER    the device or file that printed lines go to\n"
-    "                  (default /dev/lp0; a file is created when missing)\n";
+std::string MachineSettings() {
+  return "  DUVO_CBIOS      the folder of C-BIOS's MSX1 ROMs (cbios_main_msx1.rom,\n"
+         "                  cbios_logo_msx1.rom) for the built-in MSX machine\n"
+         "                  (default " +
+         DefaultCbiosFolder().string() +
+         ")\n"
+         "  DUVO_PRINTER    the device or file that printed lines go to\n"
+         "                  (default /dev/lp0; a file is created when missing)\n";
+}
 
 constexpr std::string_view kHostExitStatuses =
     "  2       a usage error, a write error on standard output, no display and\n"
@@ -257,7 +271,7 @@ std::string HelpText(const ProgramDescription& description) {
   text += kOptionNotes;
   text += "\nSettings (environment):\n";
   text += description.settings;
-  text += kMachineSettings;
+  text += MachineSettings();
   if (!description.files.empty()) text += "\nFiles:\n" + description.files;
   text += "\nExit status:\n";
   text += description.exit_statuses;

@@ -17,8 +17,10 @@ enum ScanCode : std::uint8_t {
   kScanEnter = 28,
   kScanCtrl = 29,
   kScanShift = 42,
+  kScanRightShift = 54,
   kScanAlt = 56,
   kScanSpace = 57,
+  kScanCapsLock = 58,
   kScanF1 = 59,  // F1..F10 are 59..68
   kScanF10 = 68,
   kScanHome = 71,
@@ -31,8 +33,14 @@ enum ScanCode : std::uint8_t {
   kScanPageDown = 81,
   kScanInsert = 82,
   kScanDelete = 83,
+  kScanIsoKey = 86,  // between the left Shift and Z on a 102-key keyboard (Oem102)
   kScanF11 = 133,
   kScanF12 = 134,
+  // Keys that the PC tells apart from others only by a prefix byte, given
+  // codes of their own above the BIOS's, for a machine that reads held keys.
+  kScanRightCtrl = 0xF0,
+  kScanRightAlt = 0xF1,
+  kScanPause = 0xF2,
 };
 
 inline constexpr std::size_t kKeyBufferSize = 15;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace duvo {
@@ -20,8 +21,16 @@ struct DacColor {
   std::uint8_t red = 0, green = 0, blue = 0;
 };
 
+// The mode of the built-in MSX machine's picture, a screen of its own kind
+// beside the PC's modes: 320x240 pixels (the 256x192 picture inside its
+// border), indices 0-15 into the palette, which holds the machine's 16
+// colours (as near as the DAC's 6 bits come); no text cells, no cursor.
+inline constexpr int kMachinePictureMode = 256;
+inline constexpr int kMachinePictureWidth = 320;
+inline constexpr int kMachinePictureHeight = 240;
+
 struct Screen {
-  int mode = 0;
+  int mode = 0;                   // 0, 8, 9, 12, 13, or kMachinePictureMode
   int width = 640, height = 400;  // pixels of the mode (mode 0 is drawn with the 8x16 font)
   int columns = 80, rows = 25;    // text cells
   int cell_width = 8, cell_height = 16;
@@ -34,6 +43,10 @@ struct Screen {
   bool cursor_visible = false;            // a line is being edited (shown in mode 0)
 
   std::uint64_t generation = 0;  // goes up on every change, so hosts can skip unchanged frames
+
+  // The machine's picture only: what a window's title says while it is
+  // shown (the cartridge, and the key that leaves it).
+  std::string title;
 
   const TextCell& cell(int row, int column) const {
     return cells[static_cast<std::size_t>((row - 1) * columns + (column - 1))];

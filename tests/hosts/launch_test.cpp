@@ -156,7 +156,7 @@ TEST(LaunchTest, DoubleDashEndsTheOptions) {
 }
 
 TEST(LaunchTest, RefusesABadCommandLineWithStatusTwo) {
-  const std::string bad_script = WriteScript("wait 1\nkey Enter\npress x\n");
+  const std::string bad_script = WriteScript("wait 1\nkey Enter\npush x\n");
   struct Refused {
     std::vector<std::string> arguments;
     std::string message;
@@ -180,7 +180,7 @@ TEST(LaunchTest, RefusesABadCommandLineWithStatusTwo) {
       {{"--headless", "--script", "/no/such/script"},
        "duvo: cannot read the script /no/such/script: No such file or directory\n"},
       {{"--headless", "--script", bad_script},
-       "duvo: " + bad_script + ":3: unknown command: press x\n"},
+       "duvo: " + bad_script + ":3: unknown command: push x\n"},
   };
   for (const Refused& refused : cases) {
     bool ran = false;

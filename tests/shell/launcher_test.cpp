@@ -140,8 +140,8 @@ TEST_F(LauncherTest, AMissingEmulatorIsReportedUntilAKeyThatReachesThePrompt) {
 }
 
 // openmsx on the PATH, nothing set and no BRMSX.EXE: it plays where a
-// display can take its window; with none the launcher says so until a key,
-// which reaches the prompt, and starts nothing.
+// display can take its window; with none the built-in machine plays, and
+// here, with no such ROM, says so until a key, which reaches the prompt.
 struct DisplayCase {
   const char* label;
   std::optional<std::string> display, wayland_display;
@@ -153,7 +153,7 @@ void PrintTo(const DisplayCase& value, std::ostream* out) {
 class InstalledEmulatorTest : public LauncherTest,
                               public ::testing::WithParamInterface<DisplayCase> {};
 
-TEST_P(InstalledEmulatorTest, PlaysWhereThereIsADisplayAndSaysSoWhereThereIsNone) {
+TEST_P(InstalledEmulatorTest, PlaysWhereThereIsADisplayAndTheBuiltInMachineWhereThereIsNone) {
   const auto& displays = GetParam();
   emulator_.emplace("DUVO_EMULATOR", std::nullopt);
   fs::create_directories(folder_ / "bin");
@@ -175,11 +175,9 @@ TEST_P(InstalledEmulatorTest, PlaysWhereThereIsADisplayAndSaysSoWhereThereIsNone
               (std::vector<std::string>{"4", "-machine", "C-BIOS_MSX1", "-cart", "game.rom"}));
     EXPECT_EQ(RowOf(run.rows("after.txt"), 22), Row(""));
   } else {
-    EXPECT_FALSE(fs::exists(folder_ / "arguments.txt")) << "nothing was run";
+    EXPECT_FALSE(fs::exists(folder_ / "arguments.txt")) << "openmsx did not run";
     for (const char* dump : {"after.txt", "later.txt"}) {
-      EXPECT_EQ(RowOf(run.rows(dump), 22),
-                Row("openMSX cannot open its window: there is no display"))
-          << dump;
+      EXPECT_EQ(RowOf(run.rows(dump), 22), Row("No file named game.rom here")) << dump;
     }
   }
   EXPECT_EQ(RowOf(run.rows("help.txt"), 8),
@@ -212,43 +210,46 @@ using EmulatorCommandTest = ArgumentRecorderTest;
 TEST_F(EmulatorCommandTest, SettingGroupsQuotedWords) {
   std::string recorder = WriteRecorder("my emu/recorder").string();
   ScopedSetting emulator("DUVO_EMULATOR", "\"" + recorder + "\"  -a \"b c\"");
-  RunProgram(EmulatorCommand("game.rom"));
+  RunProgram(ChooseEmulator("game.rom").command);
   EXPECT_EQ(FileContents(record()), "-a\nb c\ngame.rom\n");
 }
 
 TEST_F(EmulatorCommandTest, DefaultEmulatorIsTheOneInTheCurrentFolder) {
   ScopedSetting emulator("DUVO_EMULATOR", std::nullopt);
   WriteRecorder("BRMSX.EXE");
-  RunProgram(EmulatorCommand("game.rom"));
+  RunProgram(ChooseEmulator("game.rom").command);
   EXPECT_EQ(FileContents(record()), "game.rom\n");
 
-  RunProgram(EmulatorCommand(""));  // an empty name is no argument
+  RunProgram(ChooseEmulator("").command);  // an empty name is no argument
   EXPECT_EQ(FileContents(record()), "");
 }
 
 TEST_F(EmulatorCommandTest, EmulatorThatCannotStartSaysSoUntilAKeyAndReturns) {
   ScopedSetting emulator("DUVO_EMULATOR", (folder.path() / "absent").string());
   host.keyAt(host.now() + 1, 'x');
-  EXPECT_NO_THROW(RunProgram(EmulatorCommand("game.rom")));
+  EXPECT_NO_THROW(RunProgram(ChooseEmulator("game.rom").command));
   EXPECT_EQ(RowTrimmed(1), "Bad command or file name");
   EXPECT_EQ(PollKey(), "x");
 }
 
 TEST_F(EmulatorCommandTest, CommandLineHoldsAtMost124Characters) {
   ScopedSetting emulator("DUVO_EMULATOR", WriteRecorder("recorder").string());
-  RunProgram(EmulatorCommand(std::string(114, 'n')));
+  RunProgram(ChooseEmulator(std::string(114, 'n')).command);
   EXPECT_EQ(FileContents(record()), std::string(114, 'n') + "\n");
   std::filesystem::remove(record());
-  EXPECT_THROW(RunProgram(EmulatorCommand(std::string(115, 'n'))), RuntimeError);
+  EXPECT_THROW(ChooseEmulator(std::string(115, 'n')), RuntimeError);
   EXPECT_FALSE(std::filesystem::exists(record()));
 }
 
-// Which emulator Play picks, with only a stand-in openmsx (or none) on the PATH.
+// Which emulator Play picks, with only a stand-in openmsx (or none) on the
+// PATH: the setting, BRMSX.EXE here, openmsx where there is a display, the
+// built-in machine (no words) otherwise or when the setting asks for it.
 struct ChoiceCase {
   const char* label;
-  bool setting, here, on_path, executable;
+  std::optional<std::string> setting;  // "recorder" for the stand-in's path
+  bool here, on_path, executable, display;
   std::string rom_name;
-  std::vector<std::string> words;  // the command, the program's name first
+  std::vector<std::string> words;  // the command, the program's name first; none: built-in
 };
 void PrintTo(const ChoiceCase& value, std::ostream* out) {
   *out << value.label;
@@ -257,11 +258,12 @@ void PrintTo(const ChoiceCase& value, std::ostream* out) {
 class EmulatorChoiceTest : public ArgumentRecorderTest,
                            public ::testing::WithParamInterface<ChoiceCase> {};
 
-TEST_P(EmulatorChoiceTest, SettingThenCurrentFolderThenOpenMsxOnThePath) {
+TEST_P(EmulatorChoiceTest, SettingThenCurrentFolderThenOpenMsxThenTheBuiltInMachine) {
   const auto& choice = GetParam();
   const std::string recorder = WriteRecorder("emulator").string();
-  ScopedSetting emulator("DUVO_EMULATOR",
-                         choice.setting ? std::optional<std::string>(recorder) : std::nullopt);
+  std::optional<std::string> setting = choice.setting;
+  if (setting && setting->starts_with("recorder")) setting = recorder + setting->substr(8);
+  ScopedSetting emulator("DUVO_EMULATOR", setting);
   if (choice.here) WriteRecorder("BRMSX.EXE");
   if (choice.on_path) {
     const auto openmsx = WriteRecorder("bin/openmsx");
@@ -270,19 +272,18 @@ TEST_P(EmulatorChoiceTest, SettingThenCurrentFolderThenOpenMsxOnThePath) {
   std::filesystem::create_directories(folder.path() / "bin");
   // Only the stand-in: no openmsx installed here may run.
   ScopedSetting path("PATH", (folder.path() / "bin").string());
+  ScopedSetting display("DISPLAY",
+                        choice.display ? std::optional<std::string>(":7") : std::nullopt);
+  ScopedSetting wayland_display("WAYLAND_DISPLAY", std::nullopt);
 
-  std::vector<std::string> words = EmulatorCommand(choice.rom_name);
-  if (choice.setting) words.front() = "emulator";
+  const EmulatorChoice chosen = ChooseEmulator(choice.rom_name);
+  EXPECT_EQ(chosen.built_in, choice.words.empty());
+  std::vector<std::string> words = chosen.command;
+  if (!words.empty() && words.front() == recorder) words.front() = "emulator";
   EXPECT_EQ(words, choice.words);
-  EXPECT_EQ(PlaysInstalledEmulator(), choice.words.front() == "openmsx");
+  if (chosen.built_in) return;
 
-  host.keyAt(host.now() + 1, 'x');  // closes "Bad command or file name"
-  RunProgram(EmulatorCommand(choice.rom_name));
-  if (choice.words.front() == "./BRMSX.EXE" && !choice.here) {
-    EXPECT_FALSE(std::filesystem::exists(record())) << "nothing ran";
-    EXPECT_EQ(RowTrimmed(1), "Bad command or file name");
-    return;
-  }
+  RunProgram(chosen.command);
   std::string arguments;
   for (std::size_t i = 1; i < choice.words.size(); ++i) arguments += choice.words[i] + "\n";
   EXPECT_EQ(FileContents(record()), arguments) << "the program that ran";
@@ -292,21 +293,24 @@ TEST_P(EmulatorChoiceTest, SettingThenCurrentFolderThenOpenMsxOnThePath) {
 INSTANTIATE_TEST_SUITE_P(
     Launcher, EmulatorChoiceTest,
     ::testing::Values(
-        //        label                  setting here   path   exec   name
-        ChoiceCase{"OpenMsx",              false, false, true,  true,  "game.rom",
+        //        label                  setting     here   path   exec   display name
+        ChoiceCase{"OpenMsx",              {},         false, true,  true,  true,  "game.rom",
                    {"openmsx", "-machine", "C-BIOS_MSX1", "-cart", "game.rom"}},
-        ChoiceCase{"OpenMsxWithoutName",   false, false, true,  true,  "",
+        ChoiceCase{"OpenMsxWithoutName",   {},         false, true,  true,  true,  "",
                    {"openmsx", "-machine", "C-BIOS_MSX1"}},
-        ChoiceCase{"OpenMsxNameWithBlanks", false, false, true, true,  "my game.rom",
+        ChoiceCase{"OpenMsxNameWithBlanks", {},        false, true,  true,  true,  "my game.rom",
                    {"openmsx", "-machine", "C-BIOS_MSX1", "-cart", "my game.rom"}},
-        ChoiceCase{"NothingInstalled",     false, false, false, true,  "game.rom",
+        ChoiceCase{"OpenMsxWithoutDisplay", {},        false, true,  true,  false, "game.rom", {}},
+        ChoiceCase{"NothingInstalled",     {},         false, false, true,  true,  "game.rom", {}},
+        ChoiceCase{"NotExecutableIsNotInstalled", {},  false, true,  false, true,  "game.rom", {}},
+        ChoiceCase{"CurrentFolderFirst",   {},         true,  true,  true,  true,  "game.rom",
                    {"./BRMSX.EXE", "game.rom"}},
-        ChoiceCase{"NotExecutableIsNotInstalled", false, false, true, false, "game.rom",
-                   {"./BRMSX.EXE", "game.rom"}},
-        ChoiceCase{"CurrentFolderFirst",   false, true,  true,  true,  "game.rom",
-                   {"./BRMSX.EXE", "game.rom"}},
-        ChoiceCase{"SettingFirst",         true,  true,  true,  true,  "game.rom",
-                   {"emulator", "game.rom"}}),
+        ChoiceCase{"SettingFirst",         "recorder", true,  true,  true,  true,  "game.rom",
+                   {"emulator", "game.rom"}},
+        ChoiceCase{"SettingAsksForTheBuiltInMachine", "built-in", true, true, true, true,
+                   "game.rom", {}},
+        ChoiceCase{"BuiltInAmongOtherWordsIsAnArgument", "recorder built-in", false, false, true,
+                   true, "game.rom", {"emulator", "built-in", "game.rom"}}),
     [](const auto& info) { return std::string(info.param.label); });
 // clang-format on
 

@@ -44,6 +44,9 @@ class RecordingHost : public Host {
     if (recorders_.on_speaker) recorders_.on_speaker(timeline, inner_->now());
     inner_->speaker(timeline);
   }
+  void sound(double start_seconds, std::span<const float> samples) override {
+    inner_->sound(start_seconds, samples);
+  }
   LocalTime wallClock() override { return inner_->wallClock(); }
   std::optional<int> runProgram(const std::vector<std::string>& arguments) override {
     return inner_->runProgram(arguments);

@@ -82,7 +82,7 @@ check() {
 has() { [[ "$1" == *"$2"* ]]; }
 lacks() { [[ "$1" != *"$2"* ]]; }
 
-build="build-essential cmake pkg-config python3 console-setup-linux libsdl2-dev libpng-dev libncurses-dev libchafa-dev zlib1g-dev libgif-dev"
+build="build-essential cmake pkg-config python3 console-setup-linux libsdl2-dev libpng-dev libncurses-dev libchafa-dev zlib1g-dev libgif-dev cbios"
 tests="libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libxtst-dev tmux chromium file dpkg-dev debhelper lintian desktop-file-utils appstream groff-base emscripten ninja-build nodejs npm"
 
 run "$build" "" 0 none 0
@@ -94,6 +94,9 @@ check "root: installs what is missing, waiting for dpkg's lock, without update" 
 check "root: no update when the lists know the package" lacks "$calls" update
 check "root: no sudo" lacks "$calls" sudo
 check "root: building needs no test library" lacks "$calls" libgtest-dev
+
+run "${build/cbios/}" "cbios" 0 none 0
+check "building and running asks for C-BIOS, which Play runs" has "$calls" " cbios"
 
 run "$build" "$tests" 0 none 0 --test
 for package in $tests; do

@@ -10,7 +10,7 @@ import { headlessScreenshot } from "./headless_duvo.mjs";
 
 let duvo;
 before(async () => {
-  duvo = await openDuvo("?look=vga");
+  duvo = await openDuvo({ hash: "?look=vga" });
 });
 after(async () => {
   await duvo?.close();

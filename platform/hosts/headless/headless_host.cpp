@@ -71,6 +71,10 @@ class HeadlessHost final : public Host {
     speaker_.play(timeline, clock_, nullptr);
   }
 
+  void sound(double start_seconds, std::span<const float> samples) override {
+    speaker_.sound(start_seconds, samples, nullptr);
+  }
+
   LocalTime wallClock() override { return LaterBy(start_time_, clock_); }
 
   // runProgram is the default one: the clock stands still while it runs, so
@@ -96,6 +100,7 @@ class HeadlessHost final : public Host {
 
  private:
   void dump(const ScriptStep& step) {
+    if (step.kind == ScriptStep::Kind::Key) return;  // a key after the end reaches nothing
     if (!has_presented_) throw std::runtime_error("nothing shown yet to write to " + step.file);
     const Screen& screen = presented_;
     if (step.kind == ScriptStep::Kind::Screenshot && step.width > 0) {

@@ -63,10 +63,54 @@ std::optional<std::pair<int, int>> WindowSize(std::string_view text) {
                               std::string(line));
 }
 
+InputEvent WithKind(InputEvent event, InputEvent::Kind kind) {
+  event.kind = kind;
+  event.character = 0;
+  return event;
+}
+
+// Keys as the window gives them: a key's Press as it goes down, its
+// keystroke, its Release as it comes up; a modifier released with no other
+// key pressed since its press is a lone one.
+class KeySteps {
+ public:
+  explicit KeySteps(Script& script) : script_(script) {}
+
+  void press(const InputEvent& key, double time) {
+    const bool modifier = key.kind == InputEvent::Kind::Modifier;
+    lone_ = modifier && lone_ == kNone ? key.scan_code : kNone;
+    if (key.scan_code != 0) add(WithKind(key, InputEvent::Kind::Press), time);
+    if (key.kind == InputEvent::Kind::Key) add(key, time);
+  }
+
+  void release(const InputEvent& key, double time) {
+    if (key.scan_code != 0) add(WithKind(key, InputEvent::Kind::Release), time);
+    if (lone_ != key.scan_code) return;
+    add(key, time);
+    lone_ = kNone;
+  }
+
+  // A keystroke alone, as typed text gives it.
+  void type(const InputEvent& key, double time) {
+    lone_ = kNone;
+    add(key, time);
+  }
+
+ private:
+  void add(const InputEvent& event, double time) {
+    script_.steps.push_back({ScriptStep::Kind::Key, time, event, {}});
+  }
+
+  static constexpr int kNone = -1;
+  Script& script_;
+  int lone_ = kNone;  // the scan code of a modifier pressed with nothing after it
+};
+
 }  // namespace
 
 Script ParseScript(const std::string& text, const std::string& script_name) {
   Script script;
+  KeySteps keys(script);
   double time = 0;
   int line_number = 0;
   std::string_view rest = text;
@@ -91,10 +135,13 @@ Script ParseScript(const std::string& text, const std::string& script_name) {
       const auto seconds = Seconds(argument);
       if (!seconds) Refuse(script_name, line_number, line, "wait needs a number of seconds");
       time += *seconds;
-    } else if (command == "key") {
+    } else if (command == "key" || command == "press" || command == "release") {
       const auto key = KeyNamed(argument);
       if (!key) Refuse(script_name, line_number, line, "no such key");
-      script.steps.push_back({ScriptStep::Kind::Key, time, *key, {}});
+      if (command != "key" && key->scan_code == 0)
+        Refuse(script_name, line_number, line, "a character no key types");
+      if (command != "release") keys.press(*key, time);
+      if (command != "press") keys.release(*key, time);
     } else if (command == "type") {
       for (const char32_t code_point : DecodeUtf8(raw_argument)) {
         if (code_point == U'\uFFFD') Refuse(script_name, line_number, line, "not UTF-8 text");
@@ -103,7 +150,7 @@ Script ParseScript(const std::string& text, const std::string& script_name) {
           Refuse(script_name, line_number, line, "a character no key types");
         const InputEvent key =
             code_point == U'\t' ? PcKey(NamedKey::Tab) : KeyForCharacter(*character);
-        script.steps.push_back({ScriptStep::Kind::Key, time, key, {}});
+        keys.type(key, time);
       }
     } else if (command == "screenshot" || command == "text") {
       std::string_view file = argument;

@@ -24,8 +24,9 @@ struct Script {
   double end_seconds = 0;         // the time reached by the last line
 };
 
-// One command a line: wait S, key NAME, type TEXT, screenshot FILE
-// [WIDTHxHEIGHT], text FILE; blank lines and lines starting with # are ignored. Throws
+// One command a line: wait S, key NAME (a press and a release), press NAME,
+// release NAME, type TEXT (keystrokes alone), screenshot FILE [WIDTHxHEIGHT],
+// text FILE; blank lines and lines starting with # are ignored. Throws
 // std::invalid_argument "NAME:LINE: ..." for the first line it refuses.
 Script ParseScript(const std::string& text, const std::string& script_name);
 

@@ -45,9 +45,15 @@ enum class NamedKey : std::uint8_t {
   Shift,
   Ctrl,
   Alt,
+  RightShift,
+  RightCtrl,
+  AltGr,  // the right Alt
+  CapsLock,
+  Pause,
+  Oem102,  // between the left Shift and Z on a 102-key keyboard
 };
 
-inline constexpr std::size_t kNamedKeyCount = static_cast<std::size_t>(NamedKey::Alt) + 1;
+inline constexpr std::size_t kNamedKeyCount = static_cast<std::size_t>(NamedKey::Oem102) + 1;
 
 namespace named_keys_detail {
 
@@ -59,6 +65,11 @@ constexpr InputEvent Extended(int scan_code) {
 }
 constexpr InputEvent Modifier(ScanCode scan_code) {
   return {InputEvent::Kind::Modifier, 0, scan_code};
+}
+// A key that gives the shell nothing: only a machine that reads held keys
+// sees it.
+constexpr InputEvent Silent(ScanCode scan_code) {
+  return {InputEvent::Kind::Press, 0, scan_code};
 }
 
 struct NamedKeyEntry {
@@ -98,6 +109,12 @@ inline constexpr std::array<NamedKeyEntry, kNamedKeyCount> kNamedKeys = {{
     {NamedKey::Shift, "Shift", Modifier(kScanShift)},
     {NamedKey::Ctrl, "Ctrl", Modifier(kScanCtrl)},
     {NamedKey::Alt, "Alt", Modifier(kScanAlt)},
+    {NamedKey::RightShift, "RightShift", Modifier(kScanRightShift)},
+    {NamedKey::RightCtrl, "RightCtrl", Modifier(kScanRightCtrl)},
+    {NamedKey::AltGr, "AltGr", Modifier(kScanRightAlt)},
+    {NamedKey::CapsLock, "CapsLock", Silent(kScanCapsLock)},
+    {NamedKey::Pause, "Pause", Silent(kScanPause)},
+    {NamedKey::Oem102, "Oem102", Silent(kScanIsoKey)},
 }};
 
 constexpr bool InEnumOrder() {
@@ -115,7 +132,8 @@ using named_keys_detail::kNamedKeys;
 using named_keys_detail::NamedKeyEntry;
 
 // The key press the PC's keyboard gives for this key; Shift, Ctrl and Alt
-// are modifier presses.
+// (left or right) are modifier presses, and the keys that type nothing are
+// a Press alone.
 constexpr InputEvent PcKey(NamedKey key) {
   return kNamedKeys[static_cast<std::size_t>(key)].event;
 }

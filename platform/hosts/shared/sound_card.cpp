@@ -11,6 +11,9 @@
 
 #include "platform/hosts/shared/square_wave.h"
 
+static_assert(duvo::kSampleRate == duvo::kSoundSampleRate,
+              "the card plays the machine's samples at their own rate");
+
 namespace duvo {
 namespace {
 
@@ -99,6 +102,23 @@ void SoundCard::play(const std::vector<Tone>& tones) {
   }
 }
 
+void SoundCard::stream(double start_seconds, std::span<const float> samples) {
+  if (device_ == 0 || samples.empty()) return;
+  const double end_seconds = start_seconds + static_cast<double>(samples.size()) / kSoundSampleRate;
+  last_end_seconds_ = std::max(last_end_seconds_, end_seconds + kStreamDelaySeconds);
+  {
+    std::lock_guard lock(mutex_);
+    samples_.add(start_seconds, samples);
+    // What played a while ago is kept only while the card may still look
+    // back at it.
+    samples_.forgetBefore(SampleStream::IndexAt(start_seconds - 1));
+  }
+  if (!playing_) {
+    SDL_PauseAudioDevice(device_, 0);
+    playing_ = true;
+  }
+}
+
 double SoundCard::idleSeconds() const {
   return playing_ ? last_end_seconds_ + latency_seconds_ + kIdleGraceSeconds : kForever;
 }
@@ -134,7 +154,9 @@ void SoundCard::fill(std::span<std::int16_t> samples) {
     cone_.reset();
   }
   RenderTones(tones_, stream_seconds_, kSampleRate, samples);
+  // The cone sounds the speaker alone; the machine has its own output.
   if (through_cone_) cone_.filter(samples);
+  samples_.mixInto(SampleStream::IndexAt(stream_seconds_ - kStreamDelaySeconds), samples);
   stream_seconds_ += buffer_seconds;
 }
 

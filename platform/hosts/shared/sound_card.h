@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/hosts/shared/sample_stream.h"
 #include "platform/hosts/shared/speaker_model.h"
 
 namespace duvo {
@@ -41,6 +42,13 @@ class SoundCard {
   // card starts when one is still to sound.
   void play(const std::vector<Tone>& tones);
 
+  // The built-in machine's samples from start_seconds on the host clock,
+  // beside the tones. They sound kStreamDelaySeconds after tones would: the
+  // machine has its samples only as far as it has run, a frame or so behind
+  // the clock.
+  static constexpr double kStreamDelaySeconds = 0.05;
+  void stream(double start_seconds, std::span<const float> samples);
+
   // When the speaker has fallen silent and the card's thread may sleep;
   // kForever while it sleeps already.
   double idleSeconds() const;
@@ -64,6 +72,7 @@ class SoundCard {
 
   std::mutex mutex_;  // guards what the card's thread reads below
   std::vector<Tone> tones_;
+  SampleStream samples_;
   double stream_seconds_ = 0;  // the host time the stream has reached
   bool synced_ = false;
   bool silent_ = false;

@@ -20,6 +20,11 @@ void SpeakerOutput::play(const std::vector<Tone>& timeline, double now_seconds, 
   if (card) card->play(record_.tones());
 }
 
+void SpeakerOutput::sound(double start_seconds, std::span<const float> samples, SoundCard* card) {
+  if (!record_path_.empty()) recorded_samples_.add(start_seconds, samples);
+  if (card) card->stream(start_seconds, samples);
+}
+
 void SpeakerOutput::resend(SoundCard& card) const {
   card.play(record_.tones());
 }
@@ -27,7 +32,8 @@ void SpeakerOutput::resend(SoundCard& card) const {
 std::string SpeakerOutput::writeRecording(double end_seconds) {
   if (record_path_.empty()) return {};
   try {
-    WriteWav(record_path_, record_.playedUntil(end_seconds), end_seconds, kSampleRate, recorded_);
+    WriteWav(record_path_, record_.playedUntil(end_seconds), end_seconds, kSampleRate,
+             &recorded_samples_, recorded_);
   } catch (const std::exception& failure) {
     failed_ = true;
     return std::string("duvo: ") + failure.what() + "\n";

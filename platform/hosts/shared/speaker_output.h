@@ -2,10 +2,12 @@
 // sound card and a WAV recording of the whole run out.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/hosts/shared/sample_stream.h"
 #include "platform/hosts/shared/speaker_model.h"
 #include "platform/hosts/shared/speaker_record.h"
 
@@ -23,6 +25,10 @@ class SpeakerOutput {
   // The timeline given at now_seconds; card, when there is one, plays it.
   void play(const std::vector<Tone>& timeline, double now_seconds, SoundCard* card);
 
+  // The built-in machine's samples from start_seconds; card, when there is
+  // one, plays them beside the tones.
+  void sound(double start_seconds, std::span<const float> samples, SoundCard* card);
+
   // The tones given so far, to a card opened since.
   void resend(SoundCard& card) const;
 
@@ -38,6 +44,7 @@ class SpeakerOutput {
   const std::string record_path_;
   const SpeakerSound recorded_;
   SpeakerRecord record_;
+  SampleStream recorded_samples_;
   bool failed_ = false;
 };
 

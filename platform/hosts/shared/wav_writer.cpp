@@ -18,12 +18,15 @@ void PutLittleEndian(std::string& bytes, std::uint32_t value, int size) {
 }  // namespace
 
 void WriteWav(const std::filesystem::path& path, const std::vector<Tone>& tones,
-              double duration_seconds, int sample_rate, SpeakerSound sound) {
+              double duration_seconds, int sample_rate, const SampleStream* stream,
+              SpeakerSound sound) {
   const auto sample_count =
       static_cast<std::size_t>(std::llround(std::max(0.0, duration_seconds) * sample_rate));
   std::vector<std::int16_t> samples(sample_count);
   RenderTones(tones, 0, sample_rate, samples);
+  // The cone sounds the speaker alone; the machine has its own output.
   if (sound == SpeakerSound::Model) SpeakerCone(sample_rate).filter(samples);
+  if (stream != nullptr) stream->mixInto(0, samples);
 
   const auto data_bytes = static_cast<std::uint32_t>(sample_count * 2);
   std::string bytes = "RIFF";

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <optional>
 
 #include "platform/host.h"
@@ -13,6 +14,11 @@ namespace duvo {
 // Nothing for a key the PC has not, and for Shift, Ctrl and Alt, which
 // LoneModifiers reports.
 std::optional<InputEvent> KeyDownEvent(const SDL_KeyboardEvent& key);
+
+// The PC scan code of the key's place on the keyboard, whatever the layout
+// types there (the keypad's by Num Lock: its digits, or the cursor keys);
+// 0 for a place the PC has not.
+std::uint8_t PlaceOf(const SDL_Keysym& key);
 
 bool IsModifierKey(SDL_Keycode code);
 

@@ -7,12 +7,14 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <deque>
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <span>
 #include <thread>
 
 #include "platform/hosts/hosts.h"
@@ -94,6 +96,8 @@ class WindowHost final : public Host {
   void present(const Screen& screen) override {
     picture_.take(screen, now());
     shown_screen_ = &screen;
+    // The built-in machine's picture names its cartridge in the title.
+    title_.setMachine(screen.mode == kMachinePictureMode ? screen.title : std::string());
   }
 
   std::optional<InputEvent> waitForInput(double deadline_seconds) override {
@@ -102,6 +106,7 @@ class WindowHost final : public Host {
     for (;;) {
       if (clock_.paused()) {
         if (auto close = waitWhilePaused()) return close;
+        if (!queued_.empty()) return takeQueued();
       }
       showTitle();
       double t = now();
@@ -133,6 +138,11 @@ class WindowHost final : public Host {
     const double given = now();
     if (!timeline.empty()) openSoundCard();
     speaker_.play(timeline, given, &sound_card_);
+  }
+
+  void sound(double start_seconds, std::span<const float> samples) override {
+    if (!samples.empty()) openSoundCard();
+    speaker_.sound(start_seconds, samples, &sound_card_);
   }
 
   LocalTime wallClock() override { return RealLocalTime(); }
@@ -232,7 +242,7 @@ class WindowHost final : public Host {
           default:
             return std::nullopt;
         }
-      case SDL_KEYDOWN:
+      case SDL_KEYDOWN: {
         lone_modifiers_.pressed(event.key);
         if (const auto hotkey = HotkeyOf(event.key)) {
           if (!event.key.repeat) act(*hotkey);
@@ -242,22 +252,46 @@ class WindowHost final : public Host {
           if (!event.key.repeat) toggleFullscreen();
           return std::nullopt;
         }
-        return KeyDownEvent(event.key);
-      case SDL_KEYUP:
+        // The key's place goes down first; its keystroke, with the same
+        // place, follows now or with the text it types. Its release names
+        // the place its press did, whatever Num Lock did meanwhile.
+        const std::uint8_t place = PlaceOf(event.key.keysym);
+        places_down_[event.key.keysym.scancode] = place;
+        typing_place_ = place;
+        std::optional<InputEvent> key = KeyDownEvent(event.key);
+        if (key && place != 0) key->scan_code = place;
+        if (place == 0) return key;
+        if (key) queued_.push_back(*key);
+        return InputEvent{InputEvent::Kind::Press, 0, place};
+      }
+      case SDL_KEYUP: {
+        std::uint8_t& down = places_down_[event.key.keysym.scancode];
+        const std::uint8_t place = down != 0 ? down : PlaceOf(event.key.keysym);
+        down = 0;
+        if (typing_place_ == place) typing_place_ = 0;
         // Releases made up as the keyboard goes to another window (Alt+Tab)
-        // are no lone modifier.
-        if (SDL_GetKeyboardFocus() != window_) {
+        // let the key up but are no lone modifier.
+        std::optional<InputEvent> lone;
+        if (SDL_GetKeyboardFocus() == window_) {
+          lone = lone_modifiers_.released(event.key);
+        } else {
           lone_modifiers_.forget();
-          return std::nullopt;
         }
-        return lone_modifiers_.released(event.key);
+        if (place == 0) return lone;
+        if (lone) queued_.push_back(*lone);
+        return InputEvent{InputEvent::Kind::Release, 0, place};
+      }
       case SDL_DROPFILE:
         takeDroppedFile(event.drop.file);
         return std::nullopt;
       case SDL_TEXTINPUT:
         for (const char32_t code_point : DecodeUtf8(event.text.text)) {
           if (const auto character = UnicodeToCp437(code_point)) {
-            queued_.push_back(KeyForCharacter(*character));
+            InputEvent key = KeyForCharacter(*character);
+            // The place of the key that typed it, once.
+            if (typing_place_ != 0) key.scan_code = typing_place_;
+            typing_place_ = 0;
+            queued_.push_back(key);
           }
         }
         return std::nullopt;
@@ -342,8 +376,12 @@ class WindowHost final : public Host {
       const bool got = NextEvent(event, wake - clock_.realNow(), 1);
       if (!got) continue;
       const auto input = handle(event);
-      queued_.clear();
       if (input && input->kind == InputEvent::Kind::Close) return input;
+      // Keys let go meanwhile still come up once the pause ends.
+      if (input) queued_.push_back(*input);
+      std::erase_if(queued_, [](const InputEvent& queued) {
+        return queued.kind != InputEvent::Kind::Release;
+      });
     }
     return std::nullopt;
   }
@@ -388,7 +426,10 @@ class WindowHost final : public Host {
           event.type == SDL_KEYDOWN && !HotkeyOf(event.key) && !IsModifierKey(event.key.keysym.sym);
       const auto input = handle(event);
       queued_.clear();
-      if (typed || input) return;
+      // A key going down or up alone is no keystroke.
+      const bool keystroke = input && input->kind != InputEvent::Kind::Press &&
+                             input->kind != InputEvent::Kind::Release;
+      if (typed || keystroke) return;
     }
   }
 
@@ -402,6 +443,8 @@ class WindowHost final : public Host {
   std::deque<InputEvent> queued_;
   bool close_requested_ = false;
   LoneModifiers lone_modifiers_;
+  std::array<std::uint8_t, SDL_NUM_SCANCODES> places_down_{};  // each key's place at its press
+  std::uint8_t typing_place_ = 0;  // the key whose text may still come, or 0
 
   const std::filesystem::path capture_folder_;
   const Screen* shown_screen_ = nullptr;  // the machine's, presented last

@@ -1,6 +1,7 @@
 #include "platform/hosts/window/window_picture.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "platform/hosts/shared/rgb_frame.h"
 

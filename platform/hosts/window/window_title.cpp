@@ -11,6 +11,7 @@ void WindowTitle::say(std::string message, double real_seconds) {
 
 std::string WindowTitle::text(double real_seconds) const {
   std::string title = "Duvo";
+  if (!machine_.empty()) title += " - " + machine_;
   if (!message_.empty() && real_seconds < message_end_) title += " - " + message_;
   if (vga_look_) title += " - VGA look";
   if (paused_) title += " - paused";

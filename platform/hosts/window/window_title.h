@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "platform/host.h"
 
@@ -18,13 +19,18 @@ class WindowTitle {
   void setPaused(bool paused) { paused_ = paused; }
   void setMuted(bool muted) { muted_ = muted; }
   void setVgaLook(bool vga) { vga_look_ = vga; }
+  // What the built-in machine's picture says while it is shown; empty for
+  // none.
+  void setMachine(std::string machine) { machine_ = std::move(machine); }
 
-  // The title at real_seconds, e.g. "Duvo - saved duvo-0001.png - VGA look - paused - muted".
+  // The title at real_seconds, e.g. "Duvo - saved duvo-0001.png - VGA look - paused - muted",
+  // or "Duvo - GAME.ROM - F12 returns to Duvo - paused" while the machine runs.
   std::string text(double real_seconds) const;
   // When the title next changes by itself; kForever when it will not.
   double nextChange(double real_seconds) const;
 
  private:
+  std::string machine_;
   std::string message_;
   double message_end_ = 0;
   bool paused_ = false;

@@ -39,7 +39,7 @@ int EndStatusOf(const std::function<void()>& call) {
 }
 
 TEST(HeadlessClockTest, MovesOnlyToScriptEventsAndDeadlines) {
-  auto host = Headless("wait 13.5\nkey a\nwait 1\nkey Up\n");
+  auto host = Headless("wait 13.5\ntype a\nwait 1\npress Up\n");
   EXPECT_EQ(host->now(), 0);
   EXPECT_FALSE(host->waitForInput(5).has_value());
   EXPECT_EQ(host->now(), 5);
@@ -60,7 +60,7 @@ TEST(HeadlessClockTest, MovesOnlyToScriptEventsAndDeadlines) {
 }
 
 TEST(HeadlessClockTest, EndsWithStatusThreeSixtySecondsAfterTheLastLine) {
-  auto host = Headless("wait 2\nkey a\n");
+  auto host = Headless("wait 2\ntype a\n");
   ASSERT_TRUE(host->waitForInput(kForever).has_value());
   EXPECT_FALSE(host->waitForInput(61.5).has_value());
   EXPECT_EQ(EndStatusOf([&] { host->waitForInput(62); }), 3);

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace duvo {
@@ -26,18 +27,21 @@ TEST(ParseScriptTest, TimesEachCommandByTheWaitsBeforeIt) {
       "key F12\n"
       "wait 3\n",
       "s");
-  ASSERT_EQ(script.steps.size(), 4u);
-  EXPECT_EQ(script.steps[0].kind, Kind::Key);
-  EXPECT_DOUBLE_EQ(script.steps[0].at_seconds, 1.25);
-  EXPECT_EQ(script.steps[0].key.character, 13);
-  EXPECT_EQ(script.steps[1].kind, Kind::Text);
-  EXPECT_EQ(script.steps[1].file, "boot.txt");
-  EXPECT_DOUBLE_EQ(script.steps[1].at_seconds, 3.25);
-  EXPECT_EQ(script.steps[2].kind, Kind::Screenshot);
-  EXPECT_EQ(script.steps[2].file, "shot one.png");
-  EXPECT_DOUBLE_EQ(script.steps[2].at_seconds, 3.25);
-  EXPECT_EQ(script.steps[3].key.scan_code, 134);
-  EXPECT_DOUBLE_EQ(script.steps[3].at_seconds, 4.0);
+  ASSERT_EQ(script.steps.size(), 8u);
+  for (int i : {0, 1, 2}) {
+    EXPECT_EQ(script.steps[i].kind, Kind::Key);
+    EXPECT_EQ(script.steps[i].key.scan_code, 28);
+    EXPECT_DOUBLE_EQ(script.steps[i].at_seconds, 1.25);
+  }
+  EXPECT_EQ(script.steps[1].key.character, 13);
+  EXPECT_EQ(script.steps[3].kind, Kind::Text);
+  EXPECT_EQ(script.steps[3].file, "boot.txt");
+  EXPECT_DOUBLE_EQ(script.steps[3].at_seconds, 3.25);
+  EXPECT_EQ(script.steps[4].kind, Kind::Screenshot);
+  EXPECT_EQ(script.steps[4].file, "shot one.png");
+  EXPECT_DOUBLE_EQ(script.steps[4].at_seconds, 3.25);
+  EXPECT_EQ(script.steps[6].key.scan_code, 134);
+  EXPECT_DOUBLE_EQ(script.steps[6].at_seconds, 4.0);
   EXPECT_DOUBLE_EQ(script.end_seconds, 7.0);
 }
 
@@ -60,6 +64,37 @@ TEST(ParseScriptTest, AScreenshotsLastWordMayBeTheSizeOfAWindow) {
     EXPECT_EQ(script.steps[0].file, c.file) << c.line;
     EXPECT_EQ(script.steps[0].width, c.width) << c.line;
     EXPECT_EQ(script.steps[0].height, c.height) << c.line;
+  }
+}
+
+// key is a press and a release, as the window gives them: a key's Press,
+// its keystroke, its Release; a modifier is a keystroke of its own (a lone
+// one) only when it comes up with no other key pressed since.
+TEST(ParseScriptTest, KeysGoDownAndComeUpAsInTheWindow) {
+  using K = InputEvent::Kind;
+  struct Case {
+    const char* script;
+    std::vector<std::tuple<K, int, int>> events;  // kind, character, scan code
+  };
+  for (const Case& test : std::initializer_list<Case>{
+           {"key a\n", {{K::Press, 0, 30}, {K::Key, 'a', 30}, {K::Release, 0, 30}}},
+           {"key Up\n", {{K::Press, 0, 72}, {K::Key, 0, 72}, {K::Release, 0, 72}}},
+           {"press a\nrelease A\n", {{K::Press, 0, 30}, {K::Key, 'a', 30}, {K::Release, 0, 30}}},
+           {"key Shift\n", {{K::Press, 0, 42}, {K::Release, 0, 42}, {K::Modifier, 0, 42}}},
+           {"press Ctrl\npress a\nrelease Ctrl\n",
+            {{K::Press, 0, 29}, {K::Press, 0, 30}, {K::Key, 'a', 30}, {K::Release, 0, 29}}},
+           {"press Shift\npress Alt\nrelease Alt\nrelease Shift\n",
+            {{K::Press, 0, 42}, {K::Press, 0, 56}, {K::Release, 0, 56}, {K::Release, 0, 42}}},
+           {"press Alt\nrelease Up\nrelease Alt\n",
+            {{K::Press, 0, 56}, {K::Release, 0, 72}, {K::Release, 0, 56}, {K::Modifier, 0, 56}}},
+           {"type ab\n", {{K::Key, 'a', 30}, {K::Key, 'b', 48}}},
+       }) {
+    const Script script = ParseScript(test.script, "s");
+    std::vector<std::tuple<K, int, int>> events;
+    for (const ScriptStep& step : script.steps) {
+      events.emplace_back(step.key.kind, step.key.character, step.key.scan_code);
+    }
+    EXPECT_EQ(events, test.events) << test.script;
   }
 }
 
@@ -90,6 +125,9 @@ TEST(ParseScriptTest, RefusesABadLineNamingItsNumber) {
            Refused{"wait nan\n", "game.txt:1:"},
            Refused{"key Enter\nkey Foo\n", "game.txt:2:"},
            Refused{"key\n", "game.txt:1:"},
+           Refused{"press\n", "game.txt:1:"},
+           Refused{"release Foo\n", "game.txt:1:"},
+           Refused{"press \xC3\xA9\n", "game.txt:1:"},  // no key types it alone
            Refused{"text\n", "game.txt:1:"},
            Refused{"screenshot   \n", "game.txt:1:"},
            Refused{"screenshot a.png 0x480\n", "game.txt:1:"},

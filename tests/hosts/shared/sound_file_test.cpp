@@ -6,64 +6,19 @@
 #include <sstream>
 
 #include "platform/hosts/hosts.h"
+#include "platform/hosts/shared/sample_stream.h"
 #include "platform/hosts/shared/speaker_output.h"
 #include "platform/hosts/shared/speaker_record.h"
 #include "platform/hosts/shared/wav_writer.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/wav_file.h"
 
 namespace duvo {
 namespace {
 
-struct Wav {
-  int channels = 0, sample_rate = 0, bits = 0;
-  std::vector<std::int16_t> samples;
-};
-
-std::uint32_t LittleEndian(const std::string& bytes, std::size_t at, int size) {
-  std::uint32_t value = 0;
-  for (int i = size - 1; i >= 0; --i) {
-    value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
-  }
-  return value;
-}
-
-Wav ReadWav(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream contents;
-  contents << file.rdbuf();
-  const std::string bytes = contents.str();
-  Wav wav;
-  if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0 ||
-      bytes.compare(8, 8, "WAVEfmt ") != 0 || bytes.compare(36, 4, "data") != 0 ||
-      LittleEndian(bytes, 4, 4) + 8 != bytes.size()) {
-    ADD_FAILURE() << "not a plain WAV file: " << path;
-    return wav;
-  }
-  wav.channels = static_cast<int>(LittleEndian(bytes, 22, 2));
-  wav.sample_rate = static_cast<int>(LittleEndian(bytes, 24, 4));
-  wav.bits = static_cast<int>(LittleEndian(bytes, 34, 2));
-  const std::uint32_t data_bytes = LittleEndian(bytes, 40, 4);
-  EXPECT_EQ(data_bytes + 44, bytes.size());
-  for (std::size_t at = 44; at + 1 < bytes.size(); at += 2) {
-    wav.samples.push_back(static_cast<std::int16_t>(LittleEndian(bytes, at, 2)));
-  }
-  return wav;
-}
-
-// Sign changes of the wave between from and to seconds; silence counts none.
-int ZeroCrossings(const Wav& wav, double from_seconds, double to_seconds) {
-  int crossings = 0;
-  int last_sign = 0;
-  const auto first = static_cast<std::size_t>(from_seconds * wav.sample_rate);
-  const auto last =
-      std::min(wav.samples.size(), static_cast<std::size_t>(to_seconds * wav.sample_rate));
-  for (std::size_t i = first; i < last; ++i) {
-    const int sign = (wav.samples[i] > 0) - (wav.samples[i] < 0);
-    if (sign != 0 && last_sign != 0 && sign != last_sign) ++crossings;
-    if (sign != 0) last_sign = sign;
-  }
-  return crossings;
-}
+using testing::ReadWav;
+using testing::Wav;
+using testing::ZeroCrossings;
 
 TEST(WavWriterTest, WritesEachToneAsASquareWaveAtItsFrequency) {
   const auto path = testing::MakeTemporaryFolder() / "tones.wav";
@@ -149,6 +104,57 @@ TEST(SpeakerOutputTest, WritesTheRecordingOnlyWhenAskedAndReportsAFailureAsALine
   EXPECT_EQ(failing.writeRecording(1),
             "duvo: cannot write " + missing + ": No such file or directory\n");
   EXPECT_TRUE(failing.failed());
+}
+
+// The machine's samples on the host clock: a stretch that starts where the
+// last ended (give or take the clock's rounding) goes on from it; one after
+// a gap starts a run of its own there; they add to what is already there
+// (the tones), clipped to 16 bits.
+TEST(SampleStreamTest, PlacesEachStretchAtItsTimeAndAddsItToTheTones) {
+  SampleStream stream;
+  const std::vector<float> ones(100, 1.0f);
+  stream.add(1.0, ones);                           // samples 44100..44199
+  stream.add(1.0 + 101.0 / 44100, ones);           // one sample late: joined at 44200
+  stream.add(2.0, std::vector<float>(10, -0.5f));  // a run of its own at 88200
+  EXPECT_EQ(stream.end(), 88210);
+
+  std::vector<std::int16_t> out(300, 100);
+  stream.mixInto(44000, out);
+  const auto amplitude = static_cast<std::int16_t>(kStreamAmplitude);
+  EXPECT_EQ(out[99], 100) << "before the stream";
+  EXPECT_EQ(out[100], 100 + amplitude);
+  EXPECT_EQ(out[299], 100 + amplitude) << "the joined stretch";
+
+  std::vector<std::int16_t> loud(12, 30000);
+  stream.mixInto(88199, loud);
+  EXPECT_EQ(loud[0], 30000) << "the gap between runs";
+  EXPECT_EQ(loud[1], 30000 - amplitude / 2);
+  EXPECT_EQ(loud[11], 30000) << "after the last";
+
+  std::vector<std::int16_t> clipped(1, 30000);
+  stream.mixInto(44150, clipped);
+  EXPECT_EQ(clipped[0], 32767);
+
+  stream.forgetBefore(88200);
+  std::vector<std::int16_t> forgotten(10, 0);
+  stream.mixInto(44100, forgotten);
+  EXPECT_EQ(forgotten, std::vector<std::int16_t>(10, 0));
+}
+
+// A recording holds the stream beside the tones, at the stream's times.
+TEST(WavWriterTest, MixesTheStreamIntoTheTones) {
+  const auto path = testing::MakeTemporaryFolder() / "both.wav";
+  SampleStream stream;
+  std::vector<float> wave(44100 / 2);
+  for (std::size_t i = 0; i < wave.size(); ++i) wave[i] = (i / 50) % 2 ? 0.25f : -0.25f;
+  stream.add(1.0, wave);  // 441 Hz from 1 s to 1.5 s
+  WriteWav(path, {{0.0, 0.5, 1000, false}}, 2.0, 44100, &stream);
+  const Wav wav = ReadWav(path);
+  EXPECT_EQ(wav.samples.size(), 2u * 44100);
+  EXPECT_NEAR(ZeroCrossings(wav, 0.0, 0.5), 1000, 1);
+  EXPECT_EQ(ZeroCrossings(wav, 0.51, 0.99), 0);
+  EXPECT_NEAR(ZeroCrossings(wav, 1.0, 1.5), 441, 1);
+  EXPECT_EQ(ZeroCrossings(wav, 1.51, 2.0), 0);
 }
 
 }  // namespace

@@ -174,6 +174,13 @@ class XUser {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
   }
 
+  // A key down, or up, alone.
+  void hold(KeySym key, bool down = true) {
+    XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+    XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, key), down ? True : False, 0);
+    XSync(display_, False);
+  }
+
   void type(const std::string& text) {
     for (const char c : text) press(static_cast<KeySym>(c));
   }
@@ -1081,6 +1088,97 @@ TEST_F(WindowHostTest, CtrlF8UnmutesAndMutesTheCardWhileTheClockRunsOn) {
   EXPECT_GE(LongestSilence(samples), 0.5);
   EXPECT_GT(SignChanges(samples), 200);
   EXPECT_LT(SignChanges(samples), whole_tone - 500);
+}
+
+// The built-in machine in the window: its picture with its border fills the
+// 4:3 view (each MSX pixel two window pixels at scale 1); a key held shows on
+// the keyboard cartridge's matrix until let go; Ctrl+F5 saves the machine's
+// picture at its own size; the title names the cartridge and the way out;
+// a pause stops the machine's clock; F12 leaves.
+TEST_F(WindowHostTest, PlaysTheBuiltInMachineWithItsKeysPictureScreenshotAndPause) {
+  const std::filesystem::path cartridge =
+      std::filesystem::path(DUVO_MSX_CARTRIDGE_DIR) / "machine_keyboard.rom";
+  if (!std::filesystem::exists(cartridge)) GTEST_SKIP() << "no test cartridges (pasmo)";
+  const auto folder = testing::MakeTemporaryFolder();
+  std::filesystem::copy_file(cartridge, folder / "KEYS.ROM");
+  const testing::ScopedSetting cbios("DUVO_CBIOS", std::nullopt);
+  HostOptions options;
+  options.scale = 1;
+  options.mute = true;
+  options.capture_directory = folder.string();
+  auto host = MakeWindowHost(options);
+  ASSERT_NE(host, nullptr);
+  const std::string title = "Duvo - KEYS.ROM - F12 returns to Duvo";
+  std::string playing_title, saved_title, paused_title, back_title;
+  bool shown = false, held = false, let_go = false, held_after_pause = false;
+  unsigned long border = 0, backdrop = 0;
+  std::thread user([&] {
+    XUser x;
+    if (!x.findWindow()) return;
+    playing_title = x.awaitTitle(title + " - muted");
+    // Bit b of matrix row r as the cartridge draws it: a "0" (three lit
+    // pixels on its glyph's top line) while its key is held, else a "1".
+    const auto lit = [&](int row, int bit) {
+      const int x0 = 2 * (32 + (15 - bit) * 8), y = 2 * (24 + (1 + 2 * row) * 8);
+      int count = 0;
+      for (int dx = 0; dx < 8; ++dx) count += (x.colourAt(x0 + 2 * dx, y) >> 16) > 200;
+      return count;
+    };
+    const auto key_shown = [&](int row, int bit) { return lit(row, bit) == 3; };
+    const auto released = [&](int row, int bit) { return lit(row, bit) == 1; };
+    // C-BIOS's logo first, then the cartridge's matrix.
+    shown = Eventually([&] { return released(2, 6); }, 15);
+    border = x.colourAt(4, 4);
+    backdrop = x.colourAt(2 * 40, 2 * 200);
+    x.hold(XK_a);
+    held = Eventually([&] { return key_shown(2, 6); });
+    x.hold(XK_a, false);
+    let_go = Eventually([&] { return released(2, 6); });
+    x.press(XK_F5, XK_Control_L);
+    saved_title =
+        x.awaitTitle(title + " - saved " + (folder / "duvo-0001.png").string() + " - muted");
+    x.press(XK_F11, XK_Control_L);
+    paused_title = x.awaitTitle(title + " - paused - muted");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    x.press(XK_F11, XK_Control_L);
+    // Going on, the machine takes keys again.
+    x.hold(XK_c);
+    held_after_pause = Eventually([&] { return key_shown(3, 0); });
+    x.hold(XK_c, false);
+    Eventually([&] { return released(3, 0); });
+    x.press(XK_F12);
+    back_title = x.awaitTitle("Duvo - muted");
+    x.press(XK_Return);
+  });
+  double host_seconds = 0, real_seconds = 0;
+  const auto previous_folder = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  const int status = RunOnHost(*host, [&] {
+    const double host_start = CurrentHost().now();
+    const auto real_start = Clock::now();
+    RunBuiltInMachine("KEYS.ROM");
+    host_seconds = CurrentHost().now() - host_start;
+    real_seconds = std::chrono::duration<double>(Clock::now() - real_start).count();
+    ReadLine("", false);
+  });
+  user.join();
+  std::filesystem::current_path(previous_folder);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(playing_title, title + " - muted");
+  EXPECT_TRUE(shown) << "the cartridge's matrix";
+  EXPECT_EQ(border, 0x8282EFu) << "the border (light blue)";
+  EXPECT_EQ(backdrop, 0x5961DFu) << "the picture's dark blue";
+  EXPECT_TRUE(held);
+  EXPECT_TRUE(let_go);
+  EXPECT_TRUE(held_after_pause);
+  EXPECT_EQ(saved_title, title + " - saved " + (folder / "duvo-0001.png").string() + " - muted");
+  EXPECT_EQ(paused_title, title + " - paused - muted");
+  EXPECT_EQ(back_title, "Duvo - muted");
+  EXPECT_LT(host_seconds, real_seconds - 1.2) << "the machine's clock stood still while paused";
+  const testing::PngPicture picture = testing::ReadPngPicture(folder / "duvo-0001.png");
+  EXPECT_EQ(picture.width, 320);
+  EXPECT_EQ(picture.height, 240);
+  EXPECT_EQ(picture.at(2, 2), (std::array<int, 3>{0x82, 0x82, 0xEF}));
 }
 
 }  // namespace

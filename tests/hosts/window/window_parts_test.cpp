@@ -16,6 +16,7 @@
 #include "platform/hosts/window/screenshot_file.h"
 #include "platform/hosts/window/sdl_keys.h"
 #include "platform/hosts/window/window_title.h"
+#include "platform/internal/keyboard.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/png_file.h"
 #include "tests/support/temporary_folder.h"
@@ -29,6 +30,43 @@ SDL_KeyboardEvent Key(SDL_Keycode code, Uint16 held = KMOD_NONE, bool repeat = f
   key.keysym.mod = held;
   key.repeat = repeat ? 1 : 0;
   return key;
+}
+
+// A key's place is where it sits, whatever the layout types there: the
+// key a German layout types "z" on is Y's; the keypad's by Num Lock.
+TEST(KeyPlaceTest, EachPlaceIsItsUsKeysScanCode) {
+  struct Case {
+    SDL_Scancode place;
+    Uint16 held;
+    std::uint8_t scan_code;
+  };
+  for (const Case& c : {
+           Case{SDL_SCANCODE_Y, KMOD_NONE, 21},
+           Case{SDL_SCANCODE_A, KMOD_SHIFT, 30},
+           Case{SDL_SCANCODE_1, KMOD_NONE, 2},
+           Case{SDL_SCANCODE_0, KMOD_NONE, 11},
+           Case{SDL_SCANCODE_GRAVE, KMOD_NONE, 41},
+           Case{SDL_SCANCODE_SLASH, KMOD_NONE, 53},
+           Case{SDL_SCANCODE_NONUSHASH, KMOD_NONE, 43},
+           Case{SDL_SCANCODE_NONUSBACKSLASH, KMOD_NONE, kScanIsoKey},
+           Case{SDL_SCANCODE_RSHIFT, KMOD_NONE, kScanRightShift},
+           Case{SDL_SCANCODE_RCTRL, KMOD_NONE, kScanRightCtrl},
+           Case{SDL_SCANCODE_RALT, KMOD_NONE, kScanRightAlt},
+           Case{SDL_SCANCODE_CAPSLOCK, KMOD_NONE, kScanCapsLock},
+           Case{SDL_SCANCODE_PAUSE, KMOD_NONE, kScanPause},
+           Case{SDL_SCANCODE_F12, KMOD_NONE, kScanF12},
+           Case{SDL_SCANCODE_KP_ENTER, KMOD_NONE, kScanEnter},
+           Case{SDL_SCANCODE_KP_8, KMOD_NONE, kScanUp},
+           Case{SDL_SCANCODE_KP_8, KMOD_NUM, 9},
+           Case{SDL_SCANCODE_KP_PERIOD, KMOD_NUM, 52},
+           Case{SDL_SCANCODE_KP_5, KMOD_NONE, 0},
+           Case{SDL_SCANCODE_APPLICATION, KMOD_NONE, 0},
+       }) {
+    SDL_Keysym key{};
+    key.scancode = c.place;
+    key.mod = c.held;
+    EXPECT_EQ(PlaceOf(key), c.scan_code) << SDL_GetScancodeName(c.place) << " " << c.held;
+  }
 }
 
 TEST(HotkeyTest, OnlyTheWindowsOwnCombinationsAreHotkeys) {
@@ -75,7 +113,7 @@ TEST(LoneModifiersTest, AModifierCountsOnlyWhenReleasedWithNothingPressedMeanwhi
   };
   const std::vector<Case> cases = {
       {"shift alone", {{true, SDLK_LSHIFT}, {false, SDLK_LSHIFT}}, {0x2A}},
-      {"right ctrl alone", {{true, SDLK_RCTRL}, {false, SDLK_RCTRL}}, {0x1D}},
+      {"right ctrl alone", {{true, SDLK_RCTRL}, {false, SDLK_RCTRL}}, {kScanRightCtrl}},
       {"alt held and repeating",
        {{true, SDLK_LALT}, {true, SDLK_LALT, true}, {false, SDLK_LALT}},
        {0x38}},
