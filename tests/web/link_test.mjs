@@ -68,7 +68,7 @@ test("play, name and fast run Duvo to the launcher with that name and that ROM",
     "Username: Alice",
     "Name of the ROM to Play:KNIGHT.ROM",
     "Press any key to play KNIGHT.ROM ...",
-    "Bad command or file name",
+    "(C-BIOS, looked for in",
   ]);
   assert.equal(await linkNote(), "");
 });
@@ -83,7 +83,7 @@ test("play names a kept file too; without a name the visitor answers, and then P
   assert.doesNotMatch((await duvo.rows()).join("\n"), /Username:\? \S/);
   await duvo.page.keyboard.type("Carol");
   await duvo.page.keyboard.press("Enter");
-  await assertShownInOrder(["Username: Carol", "Press any key to play MY GAME.ROM ...", "Bad command or file name"]);
+  await assertShownInOrder(["Username: Carol", "Press any key to play MY GAME.ROM ...", "(C-BIOS, looked for in"]);
 });
 
 test("a malformed or unknown part is left out with a note, and nothing in the address runs", async () => {
