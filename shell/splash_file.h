@@ -11,8 +11,8 @@ inline constexpr const char* kSplashFileName = "duvo.drv";
 
 // The folders the splash file is looked for in, in order: the current
 // folder, the installed data folder under the prefix that holds executable
-// (<prefix>/bin/duvo -> <prefix>/share/duvo/), and the folder of executable
-// itself (the build tree).
+// (<prefix>/bin/duvo or <prefix>/games/duvo -> <prefix>/share/duvo/), and
+// the folder of executable itself (the build tree).
 std::vector<std::filesystem::path> SplashFolders(const std::filesystem::path& executable);
 
 // The splash file to show: the first of those folders that holds it. Found

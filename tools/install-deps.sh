@@ -23,8 +23,11 @@ tests=(
   chromium
   # The formatting check.
   clang-format
-  # The Debian package and its checks: CPack's dependency lookup needs file.
-  file dpkg-dev desktop-file-utils appstream groff-base
+  # The MSX engine's cartridges of our own, and the reference emulator that
+  # its pictures and sound are compared with.
+  pasmo openmsx cbios
+  # The Debian package (built from debian/) and its checks.
+  file dpkg-dev debhelper lintian desktop-file-utils appstream groff-base
 )
 
 packages=("${build[@]}")

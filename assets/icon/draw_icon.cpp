@@ -1,6 +1,8 @@
 // Draws Duvo's icon: the farewell screen's DUVO letters, two above two, in
 // the splash picture's chrome over its sunset, on a rounded square. Every
 // size is drawn from the same shapes (4x4 samples a pixel), not scaled.
+// Below 32 pixels those letters would blur into each other, so the small
+// sizes draw DUVO in 5x5 pixel letters on whole pixels over the dark sky.
 //
 // Usage: duvo_icon_tool png SIZE OUTPUT.png
 //        duvo_icon_tool source SIZE OUTPUT.cpp
@@ -78,6 +80,64 @@ Rgba Gradient(const std::array<Rgba, N>& stops, double t) {
           a.blue + (b.blue - a.blue) * f, 1};
 }
 
+// The small sizes' letters: 5x5 cells, a cell one pixel or a 2x2 block.
+constexpr int kSmallGlyphSide = 5;
+using SmallGlyph = std::array<std::string_view, kSmallGlyphSide>;
+constexpr std::array<SmallGlyph, 4> kSmallLetters = {{
+    {"####.", "#...#", "#...#", "#...#", "####."},  // D
+    {"#...#", "#...#", "#...#", "#...#", ".###."},  // U
+    {"#...#", "#...#", "#...#", ".#.#.", "..#.."},  // V
+    {".###.", "#...#", "#...#", "#...#", ".###."},  // O
+}};
+// The small sizes' square: barely rounded, so the corner letters stay whole.
+constexpr double kSmallCorner = 0.1;
+// Their chrome keeps to the bright stops, to stand out on the dark sky.
+constexpr std::array<Rgba, 3> kSmallChromeStops = {
+    {{1, 1, 1, 1}, {120 / 255.0, 220 / 255.0, 1, 1}, {1, 200 / 255.0, 1, 1}}};
+
+// Where a small size's letters go, in whole pixels: the largest cell that
+// fits two letters and a one-cell gap, and a gap one pixel wider where that
+// centres the block exactly.
+struct SmallLayout {
+  int cell, gap, origin;
+};
+
+SmallLayout LayOutSmall(int size) {
+  const int cell = std::max(1, size / (2 * kSmallGlyphSide + 1));
+  const int gap = cell + (size - cell * (2 * kSmallGlyphSide + 1)) % 2;
+  return {cell, gap, (size - 2 * kSmallGlyphSide * cell - gap) / 2};
+}
+
+// Along one axis, the letter (0 or 1) and the cell within it that the pixel
+// coordinate p falls on; false between or around the letters.
+bool SmallCell(const SmallLayout& layout, double p, int& letter, int& cell) {
+  const int offset = static_cast<int>(std::floor(p)) - layout.origin;
+  const int letter_side = kSmallGlyphSide * layout.cell;
+  if (offset < 0) return false;
+  letter = offset < letter_side + layout.gap ? 0 : 1;
+  const int inner = offset - letter * (letter_side + layout.gap);
+  if (inner >= letter_side) return false;
+  cell = inner / layout.cell;
+  return true;
+}
+
+// A small size's colour at (x, y), in pixels.
+Rgba SmallColourAt(double x, double y, int size, const SmallLayout& layout) {
+  const double side = size;
+  const double corner = kSmallCorner * side;
+  const double dx = std::max({corner - x, x - (side - corner), 0.0});
+  const double dy = std::max({corner - y, y - (side - corner), 0.0});
+  if (dx > 0 && dy > 0 && std::hypot(dx, dy) > corner) return kClear;
+  int letter_x, letter_y, cell_x, cell_y;
+  if (SmallCell(layout, x, letter_x, cell_x) && SmallCell(layout, y, letter_y, cell_y)) {
+    const SmallGlyph& glyph = kSmallLetters[static_cast<std::size_t>(letter_y * 2 + letter_x)];
+    if (glyph[static_cast<std::size_t>(cell_y)][static_cast<std::size_t>(cell_x)] == '#') {
+      return Gradient(kSmallChromeStops, cell_y / (kSmallGlyphSide - 1.0));
+    }
+  }
+  return Gradient(std::array<Rgba, 2>{kSkyStops[0], kSkyStops[1]}, y / side);
+}
+
 // Whether the point (x, y), in shares of the side, lies on a letter cell.
 bool OnLetter(double x, double y) {
   const double column = (x - kBlockLeft) / kCell;
@@ -146,13 +206,17 @@ std::vector<std::uint8_t> Draw(int size) {
   constexpr int kSamples = 4;
   std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size * size * 4));
   const double pixel = 1.0 / size;
+  const bool small = size < 32;
+  const SmallLayout layout = LayOutSmall(size);
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
       Rgba sum = {0, 0, 0, 0};
       for (int sy = 0; sy < kSamples; ++sy) {
         for (int sx = 0; sx < kSamples; ++sx) {
-          const Rgba sample = ColourAt((x + (sx + 0.5) / kSamples) * pixel,
-                                       (y + (sy + 0.5) / kSamples) * pixel, pixel);
+          const double sample_x = x + (sx + 0.5) / kSamples;
+          const double sample_y = y + (sy + 0.5) / kSamples;
+          const Rgba sample = small ? SmallColourAt(sample_x, sample_y, size, layout)
+                                    : ColourAt(sample_x * pixel, sample_y * pixel, pixel);
           // Colours weighted by their cover, so edges do not darken.
           sum.red += sample.red * sample.alpha;
           sum.green += sample.green * sample.alpha;
