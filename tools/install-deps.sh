@@ -23,9 +23,9 @@ tests=(
   chromium
   # The formatting check.
   clang-format
-  # The MSX engine's cartridges of our own, and the reference emulator that
-  # its pictures and sound are compared with.
-  pasmo openmsx cbios
+  # The MSX engine's references (z80ex for the processor, openMSX on C-BIOS
+  # for pictures and sound) and the assembler of our test cartridges.
+  libz80ex-dev openmsx cbios pasmo
   # The Debian package (built from debian/) and its checks.
   file dpkg-dev debhelper lintian desktop-file-utils appstream groff-base
 )
