@@ -73,11 +73,12 @@ std::filesystem::path Resolved(std::filesystem::path path) {
 }
 
 // A new temporary file beside target, with the mode the target would get.
+// Its name is short, so that it fits wherever the target's name does.
 int CreateBeside(const std::filesystem::path& target, std::string& temporary_name,
                  const std::optional<struct stat>& existing) {
   const std::filesystem::path folder =
       target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-  temporary_name = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  temporary_name = (folder / ".duvo-XXXXXX").string();
   const int descriptor = mkostemp(temporary_name.data(), O_CLOEXEC);
   if (descriptor < 0) Fail(target, errno);
   mode_t mode = 0;
@@ -115,6 +116,29 @@ void WriteCaptureFile(const std::filesystem::path& path, std::string_view bytes)
     unlink(temporary_name.c_str());
     Fail(path, error);
   }
+}
+
+bool WriteNewCaptureFile(const std::filesystem::path& path, std::string_view bytes) {
+  // O_EXCL creates the file or fails, even where a link stands at the name.
+  Descriptor file(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
+  if (file.get() < 0) {
+    if (errno == EEXIST) return false;
+    Fail(path, errno);
+  }
+  struct stat made {};
+  fstat(file.get(), &made);
+  int error = WriteAll(file.get(), bytes) ? 0 : (errno != 0 ? errno : ENOSPC);
+  if (const int close_error = file.release(); error == 0) error = close_error;
+  if (error != 0) {
+    // Removed only while the name is still the file made here.
+    struct stat named {};
+    if (lstat(path.c_str(), &named) == 0 && named.st_dev == made.st_dev &&
+        named.st_ino == made.st_ino) {
+      unlink(path.c_str());
+    }
+    Fail(path, error);
+  }
+  return true;
 }
 
 void CheckCaptureTarget(const std::filesystem::path& path) {

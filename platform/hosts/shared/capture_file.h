@@ -14,6 +14,13 @@ namespace duvo {
 // is then as it was (a file that cannot be written whole keeps what it had).
 void WriteCaptureFile(const std::filesystem::path& path, std::string_view bytes);
 
+// Writes bytes to a new file at path, made by this call: false, and nothing
+// written, when the name is taken (by a file or a link). The bytes go through
+// the descriptor that made the file, never through the name again. Throws
+// std::runtime_error naming the file when it cannot be written; what was
+// made of it is then removed.
+bool WriteNewCaptureFile(const std::filesystem::path& path, std::string_view bytes);
+
 // Throws std::runtime_error naming the file when a capture could not be
 // written to path, without changing anything there. For checks before a run.
 void CheckCaptureTarget(const std::filesystem::path& path);
