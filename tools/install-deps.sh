@@ -23,6 +23,8 @@ tests=(
   chromium
   # The formatting check.
   clang-format
+  # Readers of the recordings Duvo writes (RF64 past 4 GiB among them).
+  sox ffmpeg
   # The MSX engine's references (z80ex for the processor, openMSX on C-BIOS
   # for pictures and sound) and the assembler of our test cartridges.
   libz80ex-dev openmsx cbios pasmo

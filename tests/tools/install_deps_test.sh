@@ -83,7 +83,7 @@ has() { [[ "$1" == *"$2"* ]]; }
 lacks() { [[ "$1" != *"$2"* ]]; }
 
 build="build-essential cmake pkg-config python3 console-setup-linux libsdl2-dev libpng-dev libncurses-dev libchafa-dev zlib1g-dev libgif-dev"
-tests="libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libxtst-dev tmux chromium file dpkg-dev debhelper lintian desktop-file-utils appstream groff-base emscripten ninja-build nodejs npm"
+tests="libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libxtst-dev tmux chromium sox ffmpeg file dpkg-dev debhelper lintian desktop-file-utils appstream groff-base emscripten ninja-build nodejs npm"
 
 run "$build" "" 0 none 0
 check "nothing missing: no apt-get" [ "$status" -eq 0 -a -z "$calls" ]

@@ -31,6 +31,7 @@
 #include "tests/support/png_file.h"
 #include "tests/support/scoped_setting.h"
 #include "tests/support/stalled_printer.h"
+#include "tests/support/wav_file.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the names above.
 #include <X11/Xlib.h>
@@ -655,7 +656,7 @@ TEST_F(WindowHostTest, PlaysAToneOnTheSoundCardAndRecordsIt) {
   // Nine clock ticks at 1000 Hz.
   const double half_waves = 2 * 1000 * 9 / kTicksPerSecond;
   EXPECT_NEAR(SignChanges(ReadSamples(card, 0)), half_waves, 25);
-  EXPECT_NEAR(SignChanges(ReadSamples(folder / "played.wav", 44)), half_waves, 2);
+  EXPECT_NEAR(SignChanges(testing::ReadWavSound(folder / "played.wav").samples), half_waves, 2);
 }
 
 TEST_F(WindowHostTest, CtrlF5SavesTheScreenAtItsOwnSizeAndLeavesAPanelOnView) {
