@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "shell/shell_data.h"
 #include "shell/splash_file.h"
 
 namespace duvo {
@@ -19,7 +20,14 @@ constexpr const char* kSettings =
 
 constexpr const char* kExitStatuses =
     "  0       the farewell screen ended the program\n"
-    "  1       a run-time error, or a missing or refused splash picture\n";
+    "  1       a run-time error (\"An error has occured...\"), or a missing or\n"
+    "          refused splash picture\n";
+
+constexpr const char* kCopyright =
+    "Copyright (C) 2026 The Duvo developers.\n"
+    "Duvo is free software under the MIT licence: you may use, copy, change and\n"
+    "hand it on, provided the copyright and licence notice go with it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
 
 }  // namespace
 
@@ -32,7 +40,9 @@ ProgramDescription DuvoDescription() {
     files += "    " + folder->string() + "\n";
   }
   files += "  in this order; the first that holds it is used.\n";
-  return {kSummary, kSettings, files, kExitStatuses};
+  const std::string fault_report = "Report faults to <" + std::string(kMakerEmail) +
+                                   ">.\nDuvo's home page: <" + std::string(kMakerWeb) + ">.\n";
+  return {kSummary, kSettings, files, kExitStatuses, fault_report, kCopyright};
 }
 
 }  // namespace duvo

@@ -1,4 +1,4 @@
-// What Duvo's --help says about Duvo itself.
+// What Duvo's --help and --version say about Duvo itself.
 #pragma once
 
 #include "platform/hosts/hosts.h"
@@ -6,7 +6,8 @@
 namespace duvo {
 
 // The summary, the settings, where the splash picture is looked for (the
-// folders as this executable sees them) and the statuses the program ends with.
+// folders as this executable sees them), the statuses the program ends with,
+// where to report faults (the maker's addresses) and the copyright.
 ProgramDescription DuvoDescription();
 
 }  // namespace duvo

@@ -13,7 +13,8 @@ inline std::string UserName;     // TypedName, or "Anonymous User"
 inline std::string CommandWord;  // the line read at each prompt
 inline std::string RomName;      // the line read by the launcher
 
-// The maker's contact addresses, shown in the About panel and on the farewell screen.
+// The maker's contact addresses, shown in the About panel, on the farewell screen
+// and at the end of --help.
 inline constexpr const char* kMakerEmail = "duvo@duvo.invalid";
 inline constexpr const char* kMakerWeb = "https://duvo.invalid/";
 

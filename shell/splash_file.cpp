@@ -50,13 +50,16 @@ std::string FindSplashFile(const std::filesystem::path& executable) {
 
 std::string SplashFailureLine(const std::filesystem::path& executable,
                               const std::string& shown_file, const std::string& reason) {
-  const std::string folders = FolderList(SplashFolders(executable));
   if (!IsFile(shown_file)) {
-    return std::string("duvo: no splash picture ") + kSplashFileName + " in " + folders;
+    return std::string("duvo: no splash picture ") + kSplashFileName + " in " +
+           FolderList(SplashFolders(executable));
   }
-  return "duvo: splash picture " + shown_file + " refused" +
-         (reason.empty() ? "" : " (" + reason + ")") + "; " + kSplashFileName +
-         " is looked for in " + folders;
+  // The file that was read is the one to mend; the folders after it were
+  // not looked in.
+  std::error_code error;
+  const auto read = std::filesystem::absolute(shown_file, error);
+  return "duvo: splash picture " + (error ? shown_file : read.string()) + " refused" +
+         (reason.empty() ? "" : " (" + reason + ")");
 }
 
 std::filesystem::path RunningExecutable() {

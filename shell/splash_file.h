@@ -20,8 +20,9 @@ std::vector<std::filesystem::path> SplashFolders(const std::filesystem::path& ex
 std::string FindSplashFile(const std::filesystem::path& executable);
 
 // The one line for standard error when the viewer refused shown_file (the
-// name FindSplashFile gave) for reason: it names the file and every folder
-// looked in, so that a missing picture can be put where it belongs.
+// name FindSplashFile gave) for reason: a file that was read is named by its
+// whole path with the reason; a missing one with every folder looked in, so
+// that it can be put where it belongs.
 std::string SplashFailureLine(const std::filesystem::path& executable,
                               const std::string& shown_file, const std::string& reason);
 

@@ -155,8 +155,8 @@ void RunDuvo() {
   try {
     StartUp();
     PromptLoop();
-  } catch (const RuntimeError&) {
-    ErrorExit();
+  } catch (const RuntimeError& error) {
+    ErrorExit(error.what());
   }
 }
 

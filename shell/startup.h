@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace duvo {
 
 // The whole program: the start-up sequence, then the prompt loop until the
@@ -11,6 +13,7 @@ void RunDuvo();
 void StartUp();
 
 // The error exit: two fixed lines at the cursor, then the end with status 1.
-[[noreturn]] void ErrorExit();
+// Standard error gets the two lines and the cause, the run-time error's text.
+[[noreturn]] void ErrorExit(const std::string& cause);
 
 }  // namespace duvo

@@ -6,7 +6,8 @@
 #   install-deps.sh --test   everything the tests use (tools/test.sh): the test
 #                            libraries, Xvfb, tmux, the web page in chromium,
 #                            and the Debian package's checks
-#   install-deps.sh --fuzz   ... and clang for the fuzzer (tools/fuzz.sh)
+#   install-deps.sh --fuzz   ... and clang for the fuzzers, pasmo for their MSX
+#                            seeds (tools/fuzz.sh)
 #
 # Runs apt-get as root, or through sudo when that is there. Waits for another
 # apt-get or dpkg to let go of the package lock rather than failing.
@@ -43,7 +44,7 @@ case "${1:-}" in
     command -v node >/dev/null || packages+=(nodejs)
     command -v npm >/dev/null || packages+=(npm)
     ;;
-  --fuzz) packages+=(clang) ;;
+  --fuzz) packages+=(clang pasmo) ;;
   *)
     echo "usage: install-deps.sh [--web | --test | --fuzz]" >&2
     exit 2

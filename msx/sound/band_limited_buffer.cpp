@@ -18,6 +18,18 @@ constexpr double kBeta = 8.0;
 // undershoot deepest at 24 ms) measures so.
 constexpr double kHighPassSeconds = 0.012;
 
+// The modified Bessel function of the first kind, order 0, by its power
+// series (the web build's C++ library has no std::cyl_bessel_i). Twenty-five
+// terms are exact to double precision for the arguments beta gives.
+double BesselI0(double x) {
+  double term = 1, sum = 1;
+  for (int k = 1; k <= 25; ++k) {
+    term *= (x / (2 * k)) * (x / (2 * k));
+    sum += term;
+  }
+  return sum;
+}
+
 }  // namespace
 
 BandLimitedBuffer::BandLimitedBuffer(int sampleRate)
@@ -26,7 +38,7 @@ BandLimitedBuffer::BandLimitedBuffer(int sampleRate)
   // after the sample before the step, so a step's kernel only reaches later
   // samples. Each row sums to one: a step's height is exact.
   const double half = kKernelWidth / 2.0;
-  const double norm = std::cyl_bessel_i(0.0, kBeta);
+  const double norm = BesselI0(kBeta);
   for (int phase = 0; phase < kPhases; ++phase) {
     const double offset = static_cast<double>(phase) / kPhases;
     double sum = 0;
@@ -38,8 +50,7 @@ BandLimitedBuffer::BandLimitedBuffer(int sampleRate)
       const double sinc =
           x == 0 ? 1.0 : std::sin(std::numbers::pi * arg) / (std::numbers::pi * arg);
       const double r = x / half;
-      const double window =
-          r * r < 1 ? std::cyl_bessel_i(0.0, kBeta * std::sqrt(1 - r * r)) / norm : 0;
+      const double window = r * r < 1 ? BesselI0(kBeta * std::sqrt(1 - r * r)) / norm : 0;
       taps[k] = sinc * window;
       sum += taps[k];
     }

@@ -42,13 +42,16 @@ struct HeadlessOptions {
 std::unique_ptr<Host> MakeHeadlessHost(const std::string& script_text,
                                        const HeadlessOptions& options);
 
-// What --help says of the program itself, beside the options and statuses
-// that the hosts have. Each text is whole lines, already indented.
+// What --help and --version say of the program itself, beside the options
+// and statuses that the hosts have. Each text is whole lines, already
+// indented.
 struct ProgramDescription {
   std::string summary;        // what the program is, after the usage line
   std::string settings;       // the program's own environment settings
   std::string files;          // the files it reads, and where it looks for them
   std::string exit_statuses;  // the statuses the program itself ends with
+  std::string fault_report;   // where to report faults: the last lines of --help
+  std::string copyright;      // after the version: copyright, licence, warranty
 };
 
 // Parses the command line, chooses a host and runs program on it. Returns the

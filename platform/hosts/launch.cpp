@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
@@ -15,6 +17,7 @@
 #include "platform/hosts/headless/script_file.h"
 #include "platform/hosts/hosts.h"
 #include "platform/hosts/shared/capture_file.h"
+#include "platform/hosts/shared/write_all.h"
 #include "platform/internal/machine.h"
 #include "platform/version.h"
 
@@ -55,10 +58,13 @@ constexpr std::string_view kMachineSettings =
     "                  (default /dev/lp0; a file is created when missing)\n";
 
 constexpr std::string_view kHostExitStatuses =
-    "  2       a usage error, no display and no terminal to run in, or a\n"
-    "          screenshot, text dump or recording that could not be written\n"
-    "  3       headless: the program still ran 60 s after the script's last line\n"
-    "  128+N   ended by signal N\n";
+    "  2       a usage error, a write error on standard output, no display and\n"
+    "          no terminal to run in, or a screenshot, text dump or recording that\n"
+    "          could not be written\n"
+    "  3       headless: the program still ran 60 seconds after the script's\n"
+    "          last line\n"
+    "  128+N   ended by signal N, as a shell reports it (130 for Ctrl+C, 143\n"
+    "          for SIGTERM)\n";
 
 constexpr std::string_view kTryHelp = "Try 'duvo --help' for more information.\n";
 
@@ -230,7 +236,12 @@ std::string HelpText(const ProgramDescription& description) {
   text += "\nExit status:\n";
   text += description.exit_statuses;
   text += kHostExitStatuses;
+  if (!description.fault_report.empty()) text += "\n" + description.fault_report;
   return text;
+}
+
+std::string VersionText(const ProgramDescription& description) {
+  return "duvo " + std::string(kVersion) + "\n" + description.copyright;
 }
 
 const Option* FindOption(std::string_view name) {
@@ -244,10 +255,21 @@ bool Given(const CommandLine& line, std::string_view name) {
   return std::find(line.given.begin(), line.given.end(), name) != line.given.end();
 }
 
+// Duvo takes no arguments beside its options.
+[[noreturn]] void RefuseOperand(std::string_view operand) {
+  throw UsageError("unexpected operand " + std::string(operand));
+}
+
 CommandLine ParseCommandLine(int argc, char** argv) {
   CommandLine line;
   for (int i = 1; i < argc; ++i) {
     std::string_view name = argv[i];
+    if (name == "--") {
+      // The end of the options: what follows would be operands.
+      if (i + 1 < argc) RefuseOperand(argv[i + 1]);
+      break;
+    }
+    if (!name.starts_with('-') || name == "-") RefuseOperand(name);
     std::optional<std::string> value;
     if (const auto equals = name.find('='); name.starts_with("--") && equals != name.npos) {
       value = std::string(name.substr(equals + 1));
@@ -299,6 +321,17 @@ std::unique_ptr<Host> ChooseHost(const CommandLine& line) {
   throw NowhereToRun(std::string(kNowhereToRun));
 }
 
+// An answer on standard output that could not be written whole (a full
+// disk, a closed descriptor) is a failure, not an answer.
+int Answer(const std::string& text) {
+  errno = 0;
+  if (WriteAll(STDOUT_FILENO, text)) return 0;
+  const int error = errno;
+  std::cerr << "duvo: write error on standard output"
+            << (error != 0 ? std::string(": ") + std::strerror(error) : "") << "\n";
+  return 2;
+}
+
 }  // namespace
 
 int Launch(int argc, char** argv, const std::function<void()>& program,
@@ -306,14 +339,8 @@ int Launch(int argc, char** argv, const std::function<void()>& program,
   std::unique_ptr<Host> host;
   try {
     const CommandLine line = ParseCommandLine(argc, argv);
-    if (line.help) {
-      std::cout << HelpText(description);
-      return 0;
-    }
-    if (line.version) {
-      std::cout << "duvo " << kVersion << "\n";
-      return 0;
-    }
+    if (line.help) return Answer(HelpText(description));
+    if (line.version) return Answer(VersionText(description));
     host = ChooseHost(line);
   } catch (const UsageError& error) {
     std::cerr << "duvo: " << error.what() << "\n" << kTryHelp;

@@ -24,16 +24,21 @@ struct LaunchResult {
   std::string out, err;
 };
 
-LaunchResult RunLaunch(std::vector<std::string> arguments, const std::function<void()>& program,
-                       const ProgramDescription& description = {}) {
+int CallLaunch(std::vector<std::string> arguments, const std::function<void()>& program,
+               const ProgramDescription& description = {}) {
   arguments.insert(arguments.begin(), "duvo");
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
+  return Launch(static_cast<int>(arguments.size()), argv.data(), program, description);
+}
+
+LaunchResult RunLaunch(std::vector<std::string> arguments, const std::function<void()>& program,
+                       const ProgramDescription& description = {}) {
   ::testing::internal::CaptureStdout();
   ::testing::internal::CaptureStderr();
   LaunchResult result;
-  result.status = Launch(static_cast<int>(arguments.size()), argv.data(), program, description);
+  result.status = CallLaunch(std::move(arguments), program, description);
   result.out = ::testing::internal::GetCapturedStdout();
   result.err = ::testing::internal::GetCapturedStderr();
   return result;
@@ -48,12 +53,15 @@ std::string WriteScript(const std::string& text) {
 TEST(LaunchTest, AnswersHelpAndVersionWithoutRunning) {
   bool ran = false;
   const auto program = [&] { ran = true; };
-  const LaunchResult version = RunLaunch({"--version"}, program);
-  EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "duvo 0.29\n");
-  const ProgramDescription description{"SUMMARY LINE\n", "  PROGRAM_SETTING  its meaning\n",
+  const ProgramDescription description{"SUMMARY LINE\n",
+                                       "  PROGRAM_SETTING  its meaning\n",
                                        "  where.file is looked for here\n",
-                                       "  0       PROGRAM STATUS\n"};
+                                       "  0       PROGRAM STATUS\n",
+                                       "Report faults to <maker>.\n",
+                                       "Copyright line.\nWarranty line.\n"};
+  const LaunchResult version = RunLaunch({"--version"}, program, description);
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "duvo 0.29\nCopyright line.\nWarranty line.\n");
   const LaunchResult help = RunLaunch({"--help"}, program, description);
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
@@ -80,6 +88,7 @@ TEST(LaunchTest, AnswersHelpAndVersionWithoutRunning) {
       "\n  2 ",
       "\n  3 ",
       "\n  128+N ",
+      "\n\nReport faults to <maker>.\n",
   };
   std::size_t from = 0;
   for (const std::string& part : in_order) {
@@ -87,8 +96,63 @@ TEST(LaunchTest, AnswersHelpAndVersionWithoutRunning) {
     EXPECT_NE(at, std::string::npos) << part << " (in order) in\n" << help.out;
     if (at != std::string::npos) from = at + part.size();
   }
+  EXPECT_TRUE(help.out.ends_with("Report faults to <maker>.\n")) << help.out;
   EXPECT_EQ(RunLaunch({"-h"}, program, description).out, help.out);
   EXPECT_FALSE(ran);
+}
+
+// Standard output swapped for another descriptor (or none) while Launch runs.
+LaunchResult RunLaunchWritingTo(int descriptor, const std::vector<std::string>& arguments) {
+  // Stderr's capture first: it opens a file, which must not take the place
+  // of a closed standard output.
+  ::testing::internal::CaptureStderr();
+  std::fflush(stdout);
+  const int saved = dup(STDOUT_FILENO);
+  if (descriptor >= 0) {
+    dup2(descriptor, STDOUT_FILENO);
+  } else {
+    close(STDOUT_FILENO);
+  }
+  LaunchResult result;
+  result.status = CallLaunch(arguments, [] {});
+  dup2(saved, STDOUT_FILENO);
+  close(saved);
+  result.err = ::testing::internal::GetCapturedStderr();
+  return result;
+}
+
+TEST(LaunchTest, AnAnswerThatCannotBeWrittenEndsWithStatusTwo) {
+  const int full = open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  struct Target {
+    const char* name;
+    int descriptor;  // -1: standard output closed
+    std::string message;
+  };
+  for (const Target& target : {
+           Target{"a full device", full, "No space left on device"},
+           Target{"no standard output", -1, "Bad file descriptor"},
+       }) {
+    for (const char* option : {"--help", "--version"}) {
+      const LaunchResult result = RunLaunchWritingTo(target.descriptor, {option});
+      EXPECT_EQ(result.status, 2) << target.name << " " << option;
+      EXPECT_EQ(result.err, "duvo: write error on standard output: " + target.message + "\n")
+          << target.name << " " << option;
+    }
+  }
+  close(full);
+}
+
+TEST(LaunchTest, DoubleDashEndsTheOptions) {
+  const std::string script = WriteScript("wait 1\n");
+  bool ran = false;
+  const LaunchResult result =
+      RunLaunch({"--headless", "--script", script, "--"}, [&] { ran = true; });
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(ran);
+  // What follows it is no option, even when it looks like one.
+  EXPECT_EQ(RunLaunch({"--", "--help"}, [] {}).err,
+            "duvo: unexpected operand --help\nTry 'duvo --help' for more information.\n");
 }
 
 TEST(LaunchTest, RefusesABadCommandLineWithStatusTwo) {
@@ -109,6 +173,10 @@ TEST(LaunchTest, RefusesABadCommandLineWithStatusTwo) {
       {{"--mute=yes"}, "duvo: --mute takes no value\n"},
       {{"--frobnicate"}, "duvo: unknown option --frobnicate\n"},
       {{"-x"}, "duvo: unknown option -x\n"},
+      {{"ROM.ROM"}, "duvo: unexpected operand ROM.ROM\n"},
+      {{"-"}, "duvo: unexpected operand -\n"},
+      {{"--mute", "--", "x"}, "duvo: unexpected operand x\n"},
+      {{"---"}, "duvo: unknown option ---\n"},
       {{"--headless", "--script", "/no/such/script"},
        "duvo: cannot read the script /no/such/script: No such file or directory\n"},
       {{"--headless", "--script", bad_script},

@@ -130,12 +130,17 @@ TEST(MsxBasicFlow, FunctionKeysTypeTheirShellWordsAndF10Leaves) {
 }
 
 TEST(MsxBasicFlow, LprintWithoutAPrinterEndsThroughTheErrorExit) {
-  const testing::ScopedSetting printer(
-      "DUVO_PRINTER", (testing::MakeTemporaryFolder() / "missing" / "printer").string());
+  const std::string path = (testing::MakeTemporaryFolder() / "missing" / "printer").string();
+  const testing::ScopedSetting printer("DUVO_PRINTER", path);
   Script script;
   EnterSimulation(script.login());
   script.line("type lprint").line("key Enter").wait(1);
+  ::testing::internal::CaptureStderr();
   const Session session = RunDuvoRecorded(script.text());
+  // Standard error says which printer was tried and why it failed.
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "An error has occured...\nPlease Try restarting Duvo.\nduvo: the printer " + path +
+                ", named by DUVO_PRINTER, cannot be opened (No such file or directory)\n");
 
   const Screen& last = session.screens.back().second;
   EXPECT_EQ(last.mode, 8);

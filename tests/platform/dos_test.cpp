@@ -66,20 +66,48 @@ TEST_F(PrinterTest, LinesAreAppendedWithCarriageReturnAndLineFeed) {
   EXPECT_EQ(FileContents(folder.path() / "printer.txt"), "old\nfirst\r\n\r\nsecond\r\n");
 }
 
+// The error names the printer tried, what went wrong and the setting.
 TEST_F(PrinterTest, PrinterThatCannotBeWrittenRaisesAfterShowingTheScreen) {
   const std::string unread = (folder.path() / "unread").string();
   ASSERT_EQ(mkfifo(unread.c_str(), 0600), 0);  // opening it to write would wait for a reader
   const std::string stalled = (folder.path() / "stalled").string();
   const StalledPrinter stalled_printer(stalled);
   ASSERT_TRUE(stalled_printer.full());
-  for (const std::string& path :
-       {std::string("/nonexistent-folder/printer"), std::string("/dev/full"),
-        folder.path().string(), unread, stalled}) {
-    ScopedSetting printer("DUVO_PRINTER", path);
-    WriteText("about to print " + path);
+  struct Failure {
+    std::string path;
+    std::string what;
+  };
+  for (const Failure& failure : {
+           Failure{"/nonexistent-folder/printer", "cannot be opened (No such file or directory)"},
+           Failure{"/dev/full", "cannot be written (No space left on device)"},
+           Failure{folder.path().string(), "cannot be opened (Is a directory)"},
+           Failure{unread, "cannot be opened (No such device or address)"},
+           Failure{stalled, "took nothing within 5 seconds"},
+       }) {
+    ScopedSetting printer("DUVO_PRINTER", failure.path);
+    WriteText("about to print " + failure.path);
     const int presents_before = host.presents;
-    EXPECT_THROW(WritePrinterLine("text"), RuntimeError) << path;
-    EXPECT_EQ(host.presents, presents_before + 1) << path;
+    try {
+      WritePrinterLine("text");
+      ADD_FAILURE() << failure.path << " took the line";
+    } catch (const RuntimeError& error) {
+      EXPECT_EQ(error.what(),
+                "the printer " + failure.path + ", named by DUVO_PRINTER, " + failure.what);
+    }
+    EXPECT_EQ(host.presents, presents_before + 1) << failure.path;
+  }
+}
+
+TEST_F(PrinterTest, WithoutTheSettingTheFirstParallelPortIsTriedAndTheSettingNamed) {
+  if (std::filesystem::exists("/dev/lp0")) GTEST_SKIP() << "this machine has a printer port";
+  ScopedSetting printer("DUVO_PRINTER", std::nullopt);
+  try {
+    WritePrinterLine("text");
+    ADD_FAILURE() << "/dev/lp0 took the line";
+  } catch (const RuntimeError& error) {
+    EXPECT_STREQ(error.what(),
+                 "the printer /dev/lp0 cannot be opened (No such file or directory); "
+                 "DUVO_PRINTER names another");
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "shell/program_description.h"
 #include "tests/support/headless_run.h"
@@ -49,6 +50,7 @@ TEST_P(SplashLookupTest, FindsTheFirstPlaceThatHoldsIt) {
   const auto previous = fs::current_path();
   fs::current_path(work);
   const fs::path found = FindSplashFile(executable);
+  const std::string failure = SplashFailureLine(executable, found.string(), "Its reason.");
   fs::current_path(previous);
 
   const std::string expected = lookup.expected;
@@ -58,6 +60,19 @@ TEST_P(SplashLookupTest, FindsTheFirstPlaceThatHoldsIt) {
     EXPECT_TRUE(fs::equivalent(found, expected == "installed" ? installed : beside)) << found;
   }
   EXPECT_EQ(fs::exists(work / "duvo.drv"), lookup.present.current_folder) << "nothing is created";
+
+  // A refused file is named alone, by its whole path; a missing one with
+  // every folder it was looked for in.
+  const std::map<std::string, fs::path> read = {
+      {"cwd", fs::canonical(work) / "duvo.drv"}, {"installed", installed}, {"beside", beside}};
+  if (expected == "bare") {
+    EXPECT_EQ(failure, "duvo: no splash picture duvo.drv in " + fs::canonical(work).string() +
+                           ", " + installed.parent_path().string() + ", " +
+                           executable.parent_path().string());
+  } else {
+    EXPECT_EQ(failure, "duvo: splash picture " + read.at(expected).lexically_normal().string() +
+                           " refused (Its reason.)");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -185,12 +184,10 @@ TEST(StartUp, RefusedSplashFileSaysWhichFileAndWhy) {
   const std::string errors = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_NE(ScreenCharacters().find("Not a GIF87a file."), std::string::npos);
-  EXPECT_TRUE(
-      errors.starts_with("duvo: splash picture duvo.drv refused (Not a GIF87a file.); "
-                         "duvo.drv is looked for in " +
-                         std::filesystem::canonical(folder).string() + ", "))
-      << errors;
-  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+  // Only the file that was read: no folder after it was looked in.
+  EXPECT_EQ(errors, "duvo: splash picture " +
+                        (std::filesystem::canonical(folder) / "duvo.drv").string() +
+                        " refused (Not a GIF87a file.)\n");
 }
 
 }  // namespace
