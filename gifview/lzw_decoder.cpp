@@ -1,13 +1,14 @@
 #include "gifview/lzw_decoder.h"
 
-#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <span>
 
-#include "gifview/short_arithmetic.h"
+#include "gifview/pixel_cursor.h"
 #include "platform/errors.h"
 
 namespace duvo {
@@ -19,16 +20,6 @@ constexpr int kMaximumCodeWidth = 12;
 // refused before a single byte of it is read, so every size that is refused
 // is refused alike, whatever its bytes hold.
 constexpr int kLargestMinimumCodeSize = 11;
-
-constexpr int kScreenWidth = 320;
-constexpr int kScreenHeight = 200;
-
-// Interlaced passes: first row (from the image's top) and row step.
-struct InterlacePass {
-  int first_row;
-  int row_step;
-};
-constexpr std::array<InterlacePass, 4> kInterlacePasses = {{{0, 8}, {4, 8}, {2, 4}, {1, 2}}};
 
 // The entry at index of table; an index outside it raises RuntimeError.
 // Table accesses go through here, or test their index range once for a
@@ -131,150 +122,6 @@ class CodeReader {
   int block_length_ = 0, block_position_ = 0;  // position 0-based here
 };
 
-// A store that hands out runs of the frame buffer to write in any order;
-// a store that records each pixel gets them one by one, in order.
-template <typename Store>
-constexpr bool kTakesRuns = requires(Store& store) {
-  store.run(0, 0, 1);
-};
-
-// Where the next pixel goes, row by row or pass by pass.
-template <typename Store>
-class PixelCursor {
- public:
-  PixelCursor(const ImageLayout& layout, Store& store)
-      : layout_(layout), store_(store), x_(layout.left), y_(layout.top) {
-    takeRow();
-  }
-
-  // Whether the last row advance went past the screen's bottom in a way
-  // that ends the decoding.
-  bool done() const { return done_; }
-
-  // Stores one pixel where it lies on the screen, drops it elsewhere, and
-  // moves on by one, to the next row at the image's right end.
-  void storePixel(int value) {
-    if (x_ >= 0 && x_ < kScreenWidth && rowVisible()) put(x_, value);
-    x_ = AddShort(x_, 1);
-    if (x_ == layout_.right_end) advanceRow();
-  }
-
-  // Stores the string of a code, first and then stack[count - 1] down to
-  // stack[0], as storePixel would one by one; with one bounds test and one
-  // row advance where the string lies within the row.
-  void storeString(int first, const PixelStack& stack, int count) {
-    if (count < 0 || count > kTableSize) [[unlikely]] {
-      throw RuntimeError("Subscript out of range");
-    }
-    int length = count + 1;
-    if (x_ < layout_.right_end && layout_.right_end - x_ >= length) [[likely]] {
-      // Within one row: no row advance until after the last pixel.
-      if (rowVisible()) {
-        int from = std::max(0, -x_), to = std::min(length, kScreenWidth - x_);
-        int i = from;
-        if (i == 0 && to > 0) {
-          put(x_, first);
-          ++i;
-        }
-        for (; i < to; ++i) put(x_ + i, stack[static_cast<std::size_t>(count - i)]);
-      }
-      skip(length);
-      return;
-    }
-    storePixel(first);
-    while (count > 0) storePixel(stack[static_cast<std::size_t>(--count)]);
-  }
-
-  // Where the next length pixels go when all of them land on the screen
-  // within the current row; else nothing.
-  std::uint8_t* visibleRun(int length) {
-    if (row_ != nullptr && x_ >= 0 && length <= layout_.right_end - x_ &&
-        length <= kScreenWidth - x_) {
-      return row_ + x_;
-    }
-    return nullptr;
-  }
-
-  // Whether the next length pixels all lie in the current row and none of
-  // them on the screen.
-  bool hiddenRun(int length) const {
-    return length <= layout_.right_end - x_ &&
-           (y_ < 0 || y_ >= kScreenHeight || x_ >= kScreenWidth || x_ + length <= 0);
-  }
-
-  // Moves past length pixels of the current row that were written or lie
-  // off the screen, to the next row at the image's right end.
-  void skip(int length) {
-    x_ = static_cast<std::int16_t>(x_ + length);
-    if (x_ == layout_.right_end) advanceRow();
-  }
-
- private:
-  // Whether the current row lies on the screen.
-  bool rowVisible() const {
-    if constexpr (kTakesRuns<Store>) {
-      return row_ != nullptr;
-    } else {
-      return y_ >= 0 && y_ < kScreenHeight;
-    }
-  }
-
-  // The pixel at column x (0..319) of the current row, which is visible.
-  void put(int x, int value) {
-    if constexpr (kTakesRuns<Store>) {
-      row_[x] = static_cast<std::uint8_t>(value);
-    } else {
-      store_(x, y_, value & 255);
-    }
-  }
-
-  // Moves to the image's next row, in interlaced order where the image asks
-  // for it, and sets the done flag.
-  void advanceRow() {
-    if (!layout_.interlaced) {
-      y_ = AddShort(y_, 1);
-    } else {
-      y_ = AddShort(y_, row_step_);
-      // A pass that holds no rows (images of at most 4 rows) is skipped, as
-      // giflib skips it, rather than drawing rows below the image. After
-      // the last pass the rows go on in steps of 2.
-      while (y_ >= layout_.bottom_end && pass_ < 4) {
-        ++pass_;
-        if (pass_ < 4) {
-          const InterlacePass& pass = kInterlacePasses[static_cast<std::size_t>(pass_)];
-          y_ = AddShort(layout_.top, pass.first_row);
-          row_step_ = pass.row_step;
-        }
-      }
-    }
-    x_ = layout_.left;
-    // A row past the screen's bottom ends the decoding, in whatever pass it
-    // is reached. An interlaced image taller than the screen, though, runs
-    // past the bottom in every pass: only its last pass ends it there, so
-    // that the rows of the later passes still reach the screen.
-    done_ = y_ >= kScreenHeight && (pass_ >= 3 || !taller_than_screen_);
-    takeRow();
-  }
-
-  // Takes the frame buffer's row y for the runs while it is on the screen,
-  // and none while it is off.
-  void takeRow() {
-    if constexpr (kTakesRuns<Store>) {
-      row_ = y_ >= 0 && y_ < kScreenHeight ? store_.run(0, y_, kScreenWidth).data() : nullptr;
-    }
-  }
-
-  const ImageLayout layout_;  // a copy, which the pixel stores cannot alias
-  const bool taller_than_screen_ =
-      layout_.interlaced && layout_.bottom_end - layout_.top > kScreenHeight;
-  Store& store_;
-  std::int16_t x_, y_;
-  int pass_ = 0;
-  int row_step_ = kInterlacePasses[0].row_step;
-  bool done_ = false;
-  std::uint8_t* row_ = nullptr;
-};
-
 // The string of a code just stored: what the next table entry, and a code
 // that the table does not define yet, are made from.
 struct CodeString {
@@ -301,10 +148,9 @@ struct CodeSpace {
 // not define yet is the last string followed by that string's first pixel.
 // Only for a sound table: there the lengths hold and every chain ends at a
 // root in length - 1 steps.
-template <typename Store>
-inline int WriteStringBackToFront(PixelCursor<Store>& cursor, std::uint8_t* run,
-                                  const EntryTable& entries, int first_free_code, int code,
-                                  bool undefined, const CodeString& last, int length) {
+inline int WriteStringBackToFront(PixelCursor& cursor, std::uint8_t* run, const EntryTable& entries,
+                                  int first_free_code, int code, bool undefined,
+                                  const CodeString& last, int length) {
   std::uint8_t* pixel = run + length - 1;
   int current = code;
   if (undefined) {
@@ -325,8 +171,7 @@ inline int WriteStringBackToFront(PixelCursor<Store>& cursor, std::uint8_t* run,
 // Moves the cursor past the string of a code, which lies off the screen
 // within one row, and returns its first pixel, which the table holds. Only
 // for a sound table.
-template <typename Store>
-inline int SkipStringOffScreen(PixelCursor<Store>& cursor, const Entry& entry, bool undefined,
+inline int SkipStringOffScreen(PixelCursor& cursor, const Entry& entry, bool undefined,
                                const CodeString& last, int length) {
   cursor.skip(length);
   return undefined ? last.first_pixel : entry.first_pixel;
@@ -334,11 +179,10 @@ inline int SkipStringOffScreen(PixelCursor<Store>& cursor, const Entry& entry, b
 
 // Stores the string of code through the pixel stack, first pixel first, and
 // returns that pixel and the string's length: a string that crosses a row's
-// end or the screen's edge, any string of a table that is not sound, and
-// every string of a store that takes pixels one by one. Every step tests its
-// index, so a chain that never reaches a root raises RuntimeError.
-template <typename Store>
-inline int StackString(PixelCursor<Store>& cursor, const EntryTable& entries, PixelStack& stack,
+// end or the screen's edge, and any string of a table that is not sound.
+// Every step tests its index, so a chain that never reaches a root raises
+// RuntimeError.
+inline int StackString(PixelCursor& cursor, const EntryTable& entries, PixelStack& stack,
                        int first_free_code, int code, bool undefined, const CodeString& last,
                        int& length) {
   int current = code;
@@ -356,7 +200,7 @@ inline int StackString(PixelCursor<Store>& cursor, const EntryTable& entries, Pi
     stack[static_cast<std::size_t>(stack_count++)] = link.suffix;
     current = link.prefix;
   }
-  cursor.storeString(current, stack, stack_count);
+  cursor.storeString(current, std::span(stack).first(static_cast<std::size_t>(stack_count)));
   length = stack_count + 1;
   return current;
 }
@@ -381,10 +225,9 @@ inline void AddEntry(EntryTable& entries, CodeSpace& space, const CodeString& la
   }
 }
 
-// Decodes the code stream into store until the end code, a code above the
+// Decodes the code stream into frame until the end code, a code above the
 // next free code or the done flag.
-template <typename Store>
-void Decode(GifSource& source, const ImageLayout& layout, Store& store) {
+void Decode(GifSource& source, const ImageLayout& layout, FrameBufferWriter& frame) {
   const int clear_code = 1 << layout.minimum_code_size;
   const int end_code = clear_code + 1;
   const int first_free_code = clear_code + 2;
@@ -395,7 +238,7 @@ void Decode(GifSource& source, const ImageLayout& layout, Store& store) {
   EntryTable& entries = tables->entries;
   CodeReader reader(source);
   Bits bits;
-  PixelCursor<Store> cursor(layout, store);
+  PixelCursor cursor(layout, frame);
 
   CodeSpace space = initial_space;
   // A stream that does not open with a clear code is read as if it did, as
@@ -439,18 +282,16 @@ void Decode(GifSource& source, const ImageLayout& layout, Store& store) {
       // followed by that string's own first pixel.
       const bool undefined = code == space.next_free_code;
       bool stored = false;
-      if constexpr (kTakesRuns<Store>) {
-        if (sound_table) {
-          const Entry& entry = entries[static_cast<std::size_t>(code)];
-          length = undefined ? last.length + 1 : entry.length;
-          if (std::uint8_t* run = cursor.visibleRun(length)) {
-            first_pixel = WriteStringBackToFront(cursor, run, entries, first_free_code, code,
-                                                 undefined, last, length);
-            stored = true;
-          } else if (cursor.hiddenRun(length)) {
-            first_pixel = SkipStringOffScreen(cursor, entry, undefined, last, length);
-            stored = true;
-          }
+      if (sound_table) {
+        const Entry& entry = entries[static_cast<std::size_t>(code)];
+        length = undefined ? last.length + 1 : entry.length;
+        if (std::uint8_t* run = cursor.visibleRun(length)) {
+          first_pixel = WriteStringBackToFront(cursor, run, entries, first_free_code, code,
+                                               undefined, last, length);
+          stored = true;
+        } else if (cursor.hiddenRun(length)) {
+          first_pixel = SkipStringOffScreen(cursor, entry, undefined, last, length);
+          stored = true;
         }
       }
       if (!stored) {
@@ -464,23 +305,13 @@ void Decode(GifSource& source, const ImageLayout& layout, Store& store) {
   }
 }
 
-// Raises RuntimeError for a minimum code size whose codes would be wider
-// than 12 bits and so index past the tables.
-void RefuseWideCodes(const ImageLayout& layout) {
+}  // namespace
+
+void DecodeImage(GifSource& source, const ImageLayout& layout, FrameBufferWriter& frame) {
+  // Codes wider than 12 bits would index past the tables.
   if (layout.minimum_code_size < 0 || layout.minimum_code_size > kLargestMinimumCodeSize) {
     throw RuntimeError("Subscript out of range");
   }
-}
-
-}  // namespace
-
-void DecodeImage(GifSource& source, const ImageLayout& layout, PixelStore store) {
-  RefuseWideCodes(layout);
-  Decode(source, layout, store);
-}
-
-void DecodeImage(GifSource& source, const ImageLayout& layout, FrameBufferWriter& frame) {
-  RefuseWideCodes(layout);
   Decode(source, layout, frame);
 }
 

@@ -17,20 +17,15 @@ struct ImageLayout {
   int minimum_code_size = 0;  // 0..255 as read
 };
 
-// Receives the pixels that fall on the screen: x 0..319, y 0..199, colour
-// 0..255, in the order they are decoded.
-using PixelStore = void (*)(int x, int y, int colour);
-
 // Decodes the code stream that starts at source's first sub-block length
-// byte. Returns at the end code, at a code above the next free code, or once
-// a row past the screen's bottom was reached (by an interlaced image taller
-// than the screen, in its last pass); reads nothing after that code.
+// byte into the mode-13 frame buffer, a string at a time where it lies on the
+// screen within one row; pixels off the screen (x 0..319, y 0..199) are
+// dropped. Returns at the end code, at a code above the next free code, or
+// once a row past the screen's bottom was reached (by an interlaced image
+// taller than the screen, in its last pass); reads nothing after that code.
 // Malformed data (a sub-block of length 0 inside the stream, a table index
-// out of range, a position past 32767) raises RuntimeError.
-void DecodeImage(GifSource& source, const ImageLayout& layout, PixelStore store);
-// Decodes as above, straight into the mode-13 frame buffer: a string at a
-// time where it lies on the screen within one row. The screen ends up as the
-// stores one by one would leave it.
+// out of range, a position past 32767) raises RuntimeError, with what was
+// decoded before it on the screen.
 void DecodeImage(GifSource& source, const ImageLayout& layout, FrameBufferWriter& frame);
 
 }  // namespace duvo

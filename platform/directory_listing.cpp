@@ -80,7 +80,8 @@ std::string CellText(const Entry& entry) {
                     parts.extension.size() < kExtensionWidth;
   std::string_view mark = entry.directory ? kDirectoryMark : kFileMark;
   if (short_name) {
-    std::string extension = parts.has_dot ? "." + std::string(parts.extension) : "";
+    const std::string extension =
+        parts.has_dot ? std::string(".").append(parts.extension) : std::string();
     return Padded(parts.base, kNameWidth) + Padded(extension, kExtensionWidth) + std::string(mark);
   }
   std::size_t name_width = kCellWidth - mark.size();

@@ -108,10 +108,10 @@ std::string FormatReal(double magnitude) {
     return digits.substr(0, exponent + 1) + "." + digits.substr(exponent + 1);
   }
   if (exponent < 0 && -exponent - 1 + count <= 7) {
-    return "." + std::string(-exponent - 1, '0') + digits;
+    return std::string(".").append(static_cast<std::size_t>(-exponent - 1), '0').append(digits);
   }
   std::string mantissa = digits.substr(0, 1);
-  if (count > 1) mantissa += "." + digits.substr(1);
+  if (count > 1) mantissa.append(".").append(digits, 1);
   char exponent_text[16];
   std::snprintf(exponent_text, sizeof exponent_text, "E%c%02d", exponent < 0 ? '-' : '+',
                 std::abs(exponent));

@@ -1,15 +1,19 @@
-// The decoder alone: code streams in, the pixel stores it makes out.
+// The decoder alone: code streams in, the mode-13 frame they leave out.
 #include "gifview/lzw_decoder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "gifview/short_arithmetic.h"
 #include "platform/errors.h"
 #include "platform/graphics.h"
 #include "platform/internal/screen.h"
@@ -18,15 +22,45 @@
 namespace duvo {
 namespace {
 
+constexpr int kWidth = 320, kHeight = 200;
+
+// A pixel that the decoder leaves in the frame.
 struct Stored {
   int x, y, colour;
-  bool operator==(const Stored&) const = default;
 };
 
-std::vector<Stored> g_stored;
+// The frame before each decoding: colours 16 to 255 in a pattern, so that a
+// pixel of colours 0 to 15 shows wherever it was stored.
+int PatternColour(int x, int y) {
+  return 16 + (x * 7 + y * 13 + 5) % 240;
+}
 
-void Record(int x, int y, int colour) {
-  g_stored.push_back({x, y, colour});
+// The pattern with these pixels stored over it, in their order.
+std::vector<std::uint8_t> FrameOf(const std::vector<Stored>& stored) {
+  std::vector<std::uint8_t> pixels(kWidth * kHeight);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      pixels[static_cast<std::size_t>(y * kWidth + x)] =
+          static_cast<std::uint8_t>(PatternColour(x, y));
+    }
+  }
+  for (const Stored& pixel : stored) {
+    pixels[static_cast<std::size_t>(pixel.y * kWidth + pixel.x)] =
+        static_cast<std::uint8_t>(pixel.colour);
+  }
+  return pixels;
+}
+
+// "" when the frames are the same, else where they first differ.
+std::string FirstDifference(const std::vector<std::uint8_t>& actual,
+                            const std::vector<std::uint8_t>& expected) {
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    if (actual[i] != expected[i]) {
+      return "pixel " + std::to_string(i % kWidth) + "," + std::to_string(i / kWidth) + " is " +
+             std::to_string(actual[i]) + ", expected " + std::to_string(expected[i]);
+    }
+  }
+  return "";
 }
 
 // A memory source that counts what the decoder took.
@@ -57,25 +91,52 @@ ImageLayout Layout(int left, int top, int width, int height, bool interlaced, in
   return layout;
 }
 
-// The outcome of one decoding: the stores and the error, if any.
+// The outcome of one decoding: the frame, the error, if any, and the bytes
+// taken from the source.
 struct Outcome {
-  std::vector<Stored> stored;
+  std::vector<std::uint8_t> pixels;
   std::optional<std::string> error;
   std::size_t bytes_taken = 0;
 };
 
+// Decodes data into the mode-13 frame, which holds the pattern before.
 Outcome Decode(const std::vector<std::uint8_t>& data, const ImageLayout& layout) {
-  g_stored.clear();
+  SetScreenMode(13);
+  {
+    FrameBufferWriter frame;
+    const std::vector<std::uint8_t> pattern = FrameOf({});
+    for (int y = 0; y < kHeight; ++y) {
+      std::span<std::uint8_t> row = frame.run(0, y, kWidth);
+      std::copy_n(pattern.begin() + y * kWidth, kWidth, row.begin());
+    }
+  }
+  const std::uint64_t generation = CurrentScreen().generation;
   CountingSource source(data);
   Outcome outcome;
   try {
-    DecodeImage(source, layout, &Record);
+    FrameBufferWriter frame;
+    DecodeImage(source, layout, frame);
   } catch (const RuntimeError& error) {
     outcome.error = error.what();
   }
-  outcome.stored = g_stored;
+  EXPECT_GT(CurrentScreen().generation, generation) << "the screen counts as changed";
+  outcome.pixels = CurrentScreen().pixels;
   outcome.bytes_taken = source.taken();
   return outcome;
+}
+
+// The rows that hold a stored pixel of colours 0 to 15, and how many such
+// pixels the frame holds.
+std::set<int> RowsStored(const Outcome& outcome) {
+  std::set<int> rows;
+  for (std::size_t i = 0; i < outcome.pixels.size(); ++i) {
+    if (outcome.pixels[i] < 16) rows.insert(static_cast<int>(i / kWidth));
+  }
+  return rows;
+}
+std::size_t PixelsStored(const Outcome& outcome) {
+  return static_cast<std::size_t>(
+      std::count_if(outcome.pixels.begin(), outcome.pixels.end(), [](auto p) { return p < 16; }));
 }
 
 // Packs (code, width) pairs least significant bit first into sub-blocks of
@@ -149,7 +210,7 @@ std::vector<Stored> Row(int left, int y, const std::vector<int>& colours) {
 struct ByteCase {
   const char* name;
   std::vector<std::uint8_t> data;
-  std::vector<int> colours;  // stored from (5, 7) on, in one row
+  std::vector<int> colours;  // stored from (5, 7) on, in one row; the rest is left
   bool fails;                // a run-time error after those stores
 };
 
@@ -169,7 +230,7 @@ TEST(LzwDecoder, ByteLevelStreams) {
   for (const ByteCase& c : cases) {
     SCOPED_TRACE(c.name);
     Outcome outcome = Decode(c.data, Layout(5, 7, 50, 10, false, 2));
-    EXPECT_EQ(outcome.stored, Row(5, 7, c.colours));
+    EXPECT_EQ(FirstDifference(outcome.pixels, FrameOf(Row(5, 7, c.colours))), "");
     EXPECT_EQ(outcome.error.has_value(), c.fails);
   }
 }
@@ -186,7 +247,10 @@ TEST(LzwDecoder, SubBlocksMayCutCodesAnywhere) {
   for (int i = 0; i < 300; ++i) pixels.push_back(i * 5 % 16);
   Outcome whole = Decode(LiteralStream(4, pixels), Layout(0, 0, 20, 15, false, 4));
   ASSERT_FALSE(whole.error);
-  ASSERT_EQ(whole.stored.size(), 300u);
+  std::vector<Stored> expected;
+  for (int i = 0; i < 300; ++i)
+    expected.push_back({i % 20, i / 20, pixels[static_cast<std::size_t>(i)]});
+  ASSERT_EQ(FirstDifference(whole.pixels, FrameOf(expected)), "");
   for (std::size_t block_size : {1u, 2u, 3u, 7u, 8u, 9u, 13u, 254u}) {
     SCOPED_TRACE(block_size);
     // Re-pack the same bits in short sub-blocks.
@@ -202,7 +266,8 @@ TEST(LzwDecoder, SubBlocksMayCutCodesAnywhere) {
                       bits.begin() + static_cast<std::ptrdiff_t>(i + length));
     }
     repacked.push_back(0);
-    EXPECT_EQ(Decode(repacked, Layout(0, 0, 20, 15, false, 4)).stored, whole.stored);
+    EXPECT_EQ(
+        FirstDifference(Decode(repacked, Layout(0, 0, 20, 15, false, 4)).pixels, whole.pixels), "");
   }
 }
 
@@ -220,7 +285,7 @@ TEST(LzwDecoder, EveryMinimumCodeSizeUpTo11) {
     }
     Outcome outcome = Decode(LiteralStream(m, pixels), Layout(0, 0, 100, 50, false, m));
     EXPECT_FALSE(outcome.error);
-    EXPECT_EQ(outcome.stored, expected);
+    EXPECT_EQ(FirstDifference(outcome.pixels, FrameOf(expected)), "");
   }
 }
 
@@ -235,12 +300,13 @@ TEST(LzwDecoder, TheTableHoldsCodesUpTo4095) {
   list.codes.insert(list.codes.end(), {{4095, 12}, {4095, 12}, {257, 12}});
   Outcome outcome = Decode(PackCodes(list.codes), Layout(0, 0, 320, 200, false, 8));
   ASSERT_FALSE(outcome.error);
-  std::vector<int> expected = pixels;
-  expected.insert(expected.end(), {pixels[3837], pixels[3838], pixels[3837], pixels[3838]});
-  ASSERT_EQ(outcome.stored.size(), expected.size());
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    ASSERT_EQ(outcome.stored[i].colour, expected[i]) << i;
+  std::vector<int> colours = pixels;
+  colours.insert(colours.end(), {pixels[3837], pixels[3838], pixels[3837], pixels[3838]});
+  std::vector<Stored> expected;
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    expected.push_back({static_cast<int>(i) % kWidth, static_cast<int>(i) / kWidth, colours[i]});
   }
+  EXPECT_EQ(FirstDifference(outcome.pixels, FrameOf(expected)), "");
 }
 
 // Codes wider than 12 bits cannot be held; such a stream is refused before
@@ -251,7 +317,7 @@ TEST(LzwDecoder, MinimumCodeSizeAbove11IsRefusedUnread) {
     Outcome outcome = Decode({0x02, 0xFF, 0xFF, 0x00}, Layout(0, 0, 10, 10, false, m));
     EXPECT_TRUE(outcome.error);
     EXPECT_EQ(outcome.bytes_taken, 0u);
-    EXPECT_TRUE(outcome.stored.empty());
+    EXPECT_EQ(FirstDifference(outcome.pixels, FrameOf({})), "");
   }
 }
 
@@ -264,18 +330,32 @@ TEST(LzwDecoder, PrefixChainThatNeverEndsIsAnError) {
   EXPECT_EQ(*outcome.error, "Subscript out of range");
 }
 
-std::vector<int> RowsInStoreOrder(const std::vector<Stored>& stored) {
-  std::vector<int> rows;
-  for (const Stored& pixel : stored) {
-    if (rows.empty() || rows.back() != pixel.y) rows.push_back(pixel.y);
-  }
-  return rows;
-}
-
 std::vector<int> Counting(int count) {
   std::vector<int> values;
   for (int i = 0; i < count; ++i) values.push_back(i % 16);
   return values;
+}
+
+// The rows in the order the decoder fills them, from streams cut after the
+// first k rows' pixels (then the end code) for k = 1 to rows: each fills
+// the rows of the one before, and one more where that row is on the screen.
+std::vector<int> RowsInDecodeOrder(const ImageLayout& layout, int width, int rows) {
+  std::vector<int> order;
+  std::set<int> before;
+  for (int k = 1; k <= rows; ++k) {
+    const Outcome outcome = Decode(LiteralStream(4, Counting(width * k)), layout);
+    EXPECT_FALSE(outcome.error) << "cut after " << k << " rows";
+    const std::set<int> filled = RowsStored(outcome);
+    EXPECT_TRUE(std::includes(filled.begin(), filled.end(), before.begin(), before.end()))
+        << "cut after " << k << " rows";
+    std::vector<int> added;
+    std::set_difference(filled.begin(), filled.end(), before.begin(), before.end(),
+                        std::back_inserter(added));
+    EXPECT_LE(added.size(), 1u) << "cut after " << k << " rows";
+    order.insert(order.end(), added.begin(), added.end());
+    before = filled;
+  }
+  return order;
 }
 
 TEST(LzwDecoder, InterlacedRowOrder) {
@@ -294,10 +374,8 @@ TEST(LzwDecoder, InterlacedRowOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.height);
-    Outcome outcome =
-        Decode(LiteralStream(4, Counting(3 * c.height)), Layout(1, c.top, 3, c.height, true, 4));
-    EXPECT_FALSE(outcome.error);
-    EXPECT_EQ(RowsInStoreOrder(outcome.stored), c.rows);
+    const ImageLayout layout = Layout(1, c.top, 3, c.height, true, 4);
+    EXPECT_EQ(RowsInDecodeOrder(layout, 3, c.height), c.rows);
   }
 }
 
@@ -305,11 +383,10 @@ TEST(LzwDecoder, InterlacedTallerThanTheScreenFillsEveryRow) {
   // Every pass runs past row 199; the later passes still fill their rows.
   Outcome outcome = Decode(LiteralStream(4, Counting(2 * 240)), Layout(0, 0, 2, 240, true, 4));
   EXPECT_FALSE(outcome.error);
-  std::set<int> rows;
-  for (const Stored& pixel : outcome.stored) rows.insert(pixel.y);
+  const std::set<int> rows = RowsStored(outcome);
   EXPECT_EQ(rows.size(), 200u);
   EXPECT_EQ(*rows.rbegin(), 199);
-  EXPECT_EQ(outcome.stored.size(), 400u);
+  EXPECT_EQ(PixelsStored(outcome), 400u);
 }
 
 std::vector<int> EveryRow(int from, int to, int step) {
@@ -349,10 +426,12 @@ TEST(LzwDecoder, InterlacedPicturesEndOnceARowPassesTheBottom) {
     SCOPED_TRACE(c.name);
     CodeList list = LiteralCodes(4, Counting(c.width * c.rows_in_stream));
     if (!c.cut) list.codes.push_back({17, list.width});
-    Outcome outcome = Decode(PackCodes(list.codes), Layout(7, c.top, c.width, c.height, true, 4));
+    const ImageLayout layout = Layout(7, c.top, c.width, c.height, true, 4);
+    Outcome outcome = Decode(PackCodes(list.codes), layout);
     EXPECT_FALSE(outcome.error) << *outcome.error;
-    EXPECT_EQ(RowsInStoreOrder(outcome.stored), c.rows);
-    EXPECT_EQ(outcome.stored.size(), c.rows.size() * static_cast<std::size_t>(c.width));
+    EXPECT_EQ(RowsStored(outcome), std::set<int>(c.rows.begin(), c.rows.end()));
+    EXPECT_EQ(PixelsStored(outcome), c.rows.size() * static_cast<std::size_t>(c.width));
+    EXPECT_EQ(RowsInDecodeOrder(layout, c.width, c.rows_in_stream), c.rows);
   }
 }
 
@@ -362,7 +441,7 @@ TEST(LzwDecoder, ColumnsPastTheScreenAreDropped) {
   for (int y = 3; y <= 4; ++y) {
     for (int x = 300; x < 320; ++x) expected.push_back({x, y, (x - 300 + 40 * (y - 3)) % 16});
   }
-  EXPECT_EQ(outcome.stored, expected);
+  EXPECT_EQ(FirstDifference(outcome.pixels, FrameOf(expected)), "");
 }
 
 TEST(LzwDecoder, StopsWithTheCodeThatReachesRow200) {
@@ -372,8 +451,7 @@ TEST(LzwDecoder, StopsWithTheCodeThatReachesRow200) {
   std::vector<std::uint8_t> data = LiteralStream(4, pixels);
   Outcome outcome = Decode(data, Layout(0, 0, 320, 240, false, 4));
   EXPECT_FALSE(outcome.error);
-  ASSERT_EQ(outcome.stored.size(), 320u * 200u);
-  EXPECT_EQ(outcome.stored.back(), (Stored{319, 199, 9}));
+  EXPECT_EQ(FirstDifference(outcome.pixels, std::vector<std::uint8_t>(320 * 200, 9)), "");
   EXPECT_LT(outcome.bytes_taken, data.size() * 200 / 240 + 256);
 }
 
@@ -381,7 +459,9 @@ TEST(LzwDecoder, OffScreenPositionsAreDroppedButCounted) {
   // An image above and left of the screen: only its lower right corner
   // shows.
   Outcome outcome = Decode(LiteralStream(4, Counting(16)), Layout(-2, -2, 4, 4, false, 4));
-  EXPECT_EQ(outcome.stored, (std::vector<Stored>{{0, 0, 10}, {1, 0, 11}, {0, 1, 14}, {1, 1, 15}}));
+  EXPECT_EQ(
+      FirstDifference(outcome.pixels, FrameOf({{0, 0, 10}, {1, 0, 11}, {0, 1, 14}, {1, 1, 15}})),
+      "");
 }
 
 TEST(LzwDecoder, PositionsPast32767AreAnOverflow) {
@@ -407,66 +487,135 @@ TEST(LzwDecoder, PositionsPast32767AreAnOverflow) {
   }
 }
 
-// The production path writes whole strings straight into the frame buffer,
-// last pixel first, and skips strings that land off the screen. Over real
-// streams, a cut one and malformed ones, under layouts that cross every edge
-// of the screen, it must leave exactly the frame that the stores one by one
-// leave, end with the same error and take the same bytes.
+// The decoding as it is defined, one pixel at a time through a stack: a
+// model small enough to read, for the decoder's strings written straight
+// into the frame, last pixel first, and skipped where they land off the
+// screen. Codes are read bit by bit, each sub-block whole when a code needs
+// a bit of it.
+class PlainDecoder {
+ public:
+  PlainDecoder(GifSource& source, const ImageLayout& layout, std::vector<std::uint8_t>& pixels)
+      : source_(source), layout_(layout), pixels_(pixels), x_(layout.left), y_(layout.top) {}
 
-struct FrameOutcome {
-  std::vector<std::uint8_t> pixels;
-  std::optional<std::string> error;
-  std::size_t bytes_taken = 0;
+  void run() {
+    const int m = layout_.minimum_code_size;
+    if (m < 0 || m > 11) throw RuntimeError("Subscript out of range");
+    const int clear = 1 << m, end = clear + 1, first_free = clear + 2;
+    int width = m + 1, next_free = first_free;
+    bool after_clear = true;  // also before the first clear
+    int last_code = 0, last_first = 0;
+    for (;;) {
+      const int code = readCode(width);
+      if (code == end) return;
+      if (code == clear) {
+        width = m + 1;
+        next_free = first_free;
+        after_clear = true;
+        continue;
+      }
+      if (after_clear) {  // makes no entry, whatever the code
+        after_clear = false;
+        store(code);
+        last_code = last_first = code;
+        if (done_) return;
+        continue;
+      }
+      int first = code;
+      if (code < clear) {
+        store(code);
+      } else {
+        if (code > next_free) return;
+        std::vector<int> stack;  // the string from its last pixel back
+        int current = code;
+        if (code == next_free) {
+          stack.push_back(last_first);
+          current = last_code;
+        }
+        while (current >= first_free) {
+          if (current >= 4096 || stack.size() >= 4096) throw RuntimeError("Subscript out of range");
+          stack.push_back(suffix_[static_cast<std::size_t>(current)]);
+          current = prefix_[static_cast<std::size_t>(current)];
+        }
+        first = current;
+        store(current);
+        for (auto pixel = stack.rbegin(); pixel != stack.rend(); ++pixel) store(*pixel);
+      }
+      if (next_free < 4096) {
+        prefix_[static_cast<std::size_t>(next_free)] = last_code;
+        suffix_[static_cast<std::size_t>(next_free)] = first;
+        ++next_free;
+        if (next_free > (1 << width) - 1 && width < 12) ++width;
+      }
+      last_code = code;
+      last_first = first;
+      if (done_) return;
+    }
+  }
+
+ private:
+  int readCode(int width) {
+    int code = 0;
+    for (int i = 0; i < width; ++i) {
+      if (bits_ == 0) {
+        if (block_position_ == block_.size()) {
+          block_.assign(source_.readByte(), 0);
+          source_.read(block_.data(), block_.size());
+          block_position_ = 0;
+          if (block_.empty()) throw RuntimeError("Illegal function call");
+        }
+        byte_ = block_[block_position_++];
+        bits_ = 8;
+      }
+      code |= (byte_ & 1) << i;
+      byte_ >>= 1;
+      --bits_;
+    }
+    return code;
+  }
+
+  void store(int value) {
+    if (x_ >= 0 && x_ < kWidth && y_ >= 0 && y_ < kHeight) {
+      pixels_[static_cast<std::size_t>(y_ * kWidth + x_)] = static_cast<std::uint8_t>(value);
+    }
+    x_ = AddShort(x_, 1);
+    if (x_ != layout_.right_end) return;
+    x_ = layout_.left;
+    if (!layout_.interlaced) {
+      y_ = AddShort(y_, 1);
+    } else {
+      static constexpr int kFirstRows[] = {0, 4, 2, 1}, kSteps[] = {8, 8, 4, 2};
+      y_ = AddShort(y_, kSteps[std::min(pass_, 3)]);
+      while (y_ >= layout_.bottom_end && pass_ < 4) {
+        if (++pass_ < 4) y_ = AddShort(layout_.top, kFirstRows[pass_]);
+      }
+    }
+    const bool taller = layout_.interlaced && layout_.bottom_end - layout_.top > kHeight;
+    done_ = y_ >= kHeight && (pass_ >= 3 || !taller);
+  }
+
+  GifSource& source_;
+  const ImageLayout layout_;
+  std::vector<std::uint8_t>& pixels_;
+  std::vector<std::uint8_t> block_;
+  std::size_t block_position_ = 0;
+  int byte_ = 0, bits_ = 0;
+  std::int16_t x_, y_;
+  int pass_ = 0;
+  bool done_ = false;
+  std::vector<int> prefix_ = std::vector<int>(4096), suffix_ = std::vector<int>(4096);
 };
 
-int PatternColour(int x, int y) {
-  return (x * 7 + y * 13 + 5) & 255;
-}
-
-FrameOutcome DecodeIntoFrame(const std::vector<std::uint8_t>& data, const ImageLayout& layout) {
-  SetScreenMode(13);
-  for (int y = 0; y < 200; ++y) {
-    for (int x = 0; x < 320; ++x) StorePixel(x, y, PatternColour(x, y));
-  }
-  const std::uint64_t generation = CurrentScreen().generation;
+Outcome DecodePlainly(const std::vector<std::uint8_t>& data, const ImageLayout& layout) {
   CountingSource source(data);
-  FrameOutcome outcome;
+  Outcome outcome;
+  outcome.pixels = FrameOf({});
   try {
-    FrameBufferWriter frame;
-    DecodeImage(source, layout, frame);
+    PlainDecoder(source, layout, outcome.pixels).run();
   } catch (const RuntimeError& error) {
     outcome.error = error.what();
   }
-  EXPECT_GT(CurrentScreen().generation, generation);
-  outcome.pixels = CurrentScreen().pixels;
   outcome.bytes_taken = source.taken();
   return outcome;
-}
-
-std::vector<std::uint8_t> FrameOfStores(const std::vector<Stored>& stored) {
-  std::vector<std::uint8_t> pixels(320 * 200);
-  for (int y = 0; y < 200; ++y) {
-    for (int x = 0; x < 320; ++x) {
-      pixels[static_cast<std::size_t>(y * 320 + x)] =
-          static_cast<std::uint8_t>(PatternColour(x, y));
-    }
-  }
-  for (const Stored& pixel : stored) {
-    pixels[static_cast<std::size_t>(pixel.y * 320 + pixel.x)] =
-        static_cast<std::uint8_t>(pixel.colour);
-  }
-  return pixels;
-}
-
-std::string FirstDifference(const std::vector<std::uint8_t>& actual,
-                            const std::vector<std::uint8_t>& expected) {
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    if (actual[i] != expected[i]) {
-      return "pixel " + std::to_string(i % 320) + "," + std::to_string(i / 320) + " is " +
-             std::to_string(actual[i]) + ", expected " + std::to_string(expected[i]);
-    }
-  }
-  return "";
 }
 
 // The code stream of a picture as giflib's encoder writes it, and its
@@ -488,7 +637,10 @@ Stream EncodedStream(const std::string& name, int width, int height, int colour_
           file[at]};
 }
 
-TEST(LzwDecoder, FrameBufferShowsWhatTheStoresShow) {
+// Over real streams, a cut one and malformed ones, under layouts that cross
+// every edge of the screen: the frame, the error and the bytes taken are
+// those of the plain decoding.
+TEST(LzwDecoder, FrameShowsWhatThePlainDecodingStores) {
   std::vector<Stream> streams = {
       EncodedStream("long strings", 600, 60, 8, testing::Pattern::Gradient),
       EncodedStream("noise with clear codes", 200, 50, 4, testing::Pattern::Noise),
@@ -524,11 +676,11 @@ TEST(LzwDecoder, FrameBufferShowsWhatTheStoresShow) {
                    std::to_string(place.height) + (place.interlaced ? " interlaced" : ""));
       ImageLayout layout =
           Layout(place.left, place.top, place.width, place.height, place.interlaced, stream.m);
-      Outcome stored = Decode(stream.data, layout);
-      FrameOutcome framed = DecodeIntoFrame(stream.data, layout);
-      EXPECT_EQ(FirstDifference(framed.pixels, FrameOfStores(stored.stored)), "");
-      EXPECT_EQ(framed.error, stored.error);
-      EXPECT_EQ(framed.bytes_taken, stored.bytes_taken);
+      const Outcome plain = DecodePlainly(stream.data, layout);
+      const Outcome framed = Decode(stream.data, layout);
+      EXPECT_EQ(FirstDifference(framed.pixels, plain.pixels), "");
+      EXPECT_EQ(framed.error, plain.error);
+      EXPECT_EQ(framed.bytes_taken, plain.bytes_taken);
     }
   }
 }

@@ -186,7 +186,7 @@ TEST(Listings, AFolderPathEndingInTheLastColumnLeavesNoEmptyRow) {
   const auto run =
       RunSession("key F2\nwait 0.5\ntext listing.txt\n" + std::string(kQuitScript), folder);
   const auto dump = run.rows("listing.txt");
-  EXPECT_EQ(RowOf(dump, 10), " " + folder.string());
+  EXPECT_EQ(RowOf(dump, 10), " " + folder.native());
   EXPECT_EQ(RowOf(dump, 11), Row("duvo    .drv"));
   EXPECT_NE(RowOf(dump, 12).find("Bytes free"), std::string::npos) << RowOf(dump, 12);
 }

@@ -171,7 +171,7 @@ class Pane {
       body = "trap '' HUP; set -m; (" + body.substr(0, body.rfind("exec sleep")) + ") 2>/dev/null";
     }
     command += "sh -c " + Quote(body) + " sh";
-    for (const std::string& argument : program) command += " " + Quote(argument);
+    for (const std::string& argument : program) command.append(" ").append(Quote(argument));
     tmux("-f " + Quote((folder / "tmux.conf").string()) + " new-session -d -s pane -x " +
          std::to_string(options.columns) + " -y " + std::to_string(options.rows) + " " +
          Quote(command));
