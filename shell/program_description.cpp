@@ -19,7 +19,7 @@ constexpr const char* kSettings =
     "                  else openmsx -machine C-BIOS_MSX1 -cart when on the PATH)\n";
 
 constexpr const char* kExitStatuses =
-    "  0       the farewell screen ended the program\n"
+    "  0       the farewell screen ended the program, or its window was closed\n"
     "  1       a run-time error (\"An error has occured...\"), or a missing or\n"
     "          refused splash picture\n";
 

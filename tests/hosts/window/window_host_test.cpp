@@ -31,6 +31,7 @@
 #include "tests/support/png_file.h"
 #include "tests/support/scoped_setting.h"
 #include "tests/support/stalled_printer.h"
+#include "tests/support/virtual_display.h"
 #include "tests/support/wav_file.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the names above.
@@ -249,48 +250,18 @@ class ErrorOutputWatch {
 class WindowHostTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    std::string server;
-    for (const char* folder : {"/usr/bin", "/usr/local/bin"}) {
-      const std::string path = std::string(folder) + "/Xvfb";
-      if (access(path.c_str(), X_OK) == 0) server = path;
-    }
-    int ready[2];
-    if (server.empty() || pipe(ready) != 0) return;
-    server_pid_ = fork();
-    if (server_pid_ == 0) {
-      // The server goes when the test binary goes, however it ends.
-      prctl(PR_SET_PDEATHSIG, SIGKILL);
-      const int quiet = open("/dev/null", O_RDWR);
-      for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) dup2(quiet, fd);
-      close(ready[0]);
-      const std::string fd = std::to_string(ready[1]);
-      execl(server.c_str(), server.c_str(), "-displayfd", fd.c_str(), "-screen", "0",
-            "1280x1024x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(ready[1]);
-    // The server writes its display number once it is ready.
-    std::string number;
-    char c = 0;
-    while (server_pid_ > 0 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
-    close(ready[0]);
-    if (number.empty()) {
-      TearDownTestSuite();
-      return;
-    }
+    display_ = new testing::VirtualDisplay();
+    if (!display_->running()) return;
     if (const char* old = std::getenv("DISPLAY")) old_display_ = old;
-    setenv("DISPLAY", (":" + number).c_str(), 1);
+    setenv("DISPLAY", display_->name().c_str(), 1);
     // A test that hangs must still end on ctest's signal.
     setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   }
 
   static void TearDownTestSuite() {
-    if (server_pid_ > 0) {
-      kill(server_pid_, SIGTERM);
-      waitpid(server_pid_, nullptr, 0);
-      server_pid_ = 0;
-    }
+    delete display_;
+    display_ = nullptr;
     if (old_display_.empty()) {
       unsetenv("DISPLAY");
     } else {
@@ -300,7 +271,7 @@ class WindowHostTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    if (server_pid_ <= 0) GTEST_SKIP() << "no virtual X server (Xvfb)";
+    if (!display_->running()) GTEST_SKIP() << "no virtual X server (Xvfb)";
   }
 
   std::unique_ptr<Host> OpenWindow() {
@@ -310,7 +281,7 @@ class WindowHostTest : public ::testing::Test {
     return MakeWindowHost(options);
   }
 
-  static inline pid_t server_pid_ = 0;
+  static inline testing::VirtualDisplay* display_ = nullptr;
   static inline std::string old_display_;
 };
 
@@ -432,43 +403,155 @@ TEST_F(WindowHostTest, ClosingWhileThePrinterWaitsEndsWithStatusZero) {
   EXPECT_TRUE(printed);
 }
 
-// In a child process, with the window's own signal handling: SIGTERM while
-// the printer waits is a close, not the printer's run-time error.
-TEST_F(WindowHostTest, SigtermWhileThePrinterWaitsEndsAsAClose) {
+// Waits up to seconds for a child's end: its status as a shell reports it,
+// or nothing, its whole process group then killed.
+std::optional<int> AwaitChild(pid_t child, double seconds) {
+  int status = 0;
+  if (!Eventually([&] { return waitpid(child, &status, WNOHANG) == child; }, seconds)) {
+    kill(-child, SIGKILL);
+    waitpid(child, &status, 0);
+    return std::nullopt;
+  }
+  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+}
+
+// The file's first number, or 0 while there is none.
+pid_t NumberIn(const std::filesystem::path& file) {
+  pid_t number = 0;
+  std::ifstream(file) >> number;
+  return number;
+}
+
+bool ProcessGone(pid_t pid) {
+  return kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// The program on a window host in a child process in a folder and a process
+// group of its own, with the window's own signal handling; meanwhile runs
+// in the test with the child's process id. The run's status as a shell
+// reports it, or nothing when it took more than seconds.
+std::optional<int> RunWindowInChild(const std::filesystem::path& folder,
+                                    const std::function<void()>& program,
+                                    const std::function<void(pid_t)>& meanwhile,
+                                    double seconds = 15) {
+  const pid_t child = fork();
+  if (child < 0) return std::nullopt;
+  if (child == 0) {
+    setpgid(0, 0);
+    if (chdir(folder.c_str()) != 0) _exit(92);
+    unsetenv("SDL_NO_SIGNAL_HANDLERS");
+    HostOptions options;
+    options.scale = 1;
+    options.mute = true;
+    auto host = MakeWindowHost(options);
+    if (!host) _exit(90);
+    _exit(RunOnHost(*host, program));
+  }
+  meanwhile(child);
+  return AwaitChild(child, seconds);
+}
+
+// SIGTERM while the printer waits ends the run as SIGTERM does, not through
+// the printer's run-time error.
+TEST_F(WindowHostTest, SigtermWhileThePrinterWaitsEndsAsTheSignalSays) {
   const auto folder = testing::MakeTemporaryFolder();
   const testing::StalledPrinter stalled((folder / "printer").string());
   ASSERT_TRUE(stalled.full());
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(ready[0]);
-    unsetenv("SDL_NO_SIGNAL_HANDLERS");
-    setenv("DUVO_PRINTER", (folder / "printer").c_str(), 1);
-    auto host = OpenWindow();
-    if (!host) _exit(90);
-    const int status = RunOnHost(*host, [&] {
-      WriteText("Printing");
-      WaitSeconds(0.05);
-      if (write(ready[1], "p", 1) != 1) _exit(91);
-      WritePrinterLine("lprint");
-      WaitSeconds(10);
-    });
-    _exit(status);
+  const testing::ScopedSetting printer("DUVO_PRINTER", (folder / "printer").string());
+  const auto status = RunWindowInChild(
+      folder,
+      [] {
+        WriteText("Printing");
+        WaitSeconds(0.05);
+        std::ofstream("printing") << getpid();
+        WritePrinterLine("lprint");
+        WaitSeconds(10);
+      },
+      [&](pid_t child) {
+        Eventually([&] { return NumberIn(folder / "printing") != 0; });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        kill(child, SIGTERM);
+      });
+  EXPECT_EQ(status, 128 + SIGTERM);
+}
+
+// A close or an ending signal while an outside program runs ends that
+// program (SIGTERM, then SIGKILL for one that ignores it) and then the run,
+// as a close or that signal says.
+TEST_F(WindowHostTest, AnEndWhileAnOutsideProgramRunsEndsItFirst) {
+  struct Case {
+    std::string name;
+    int signal_number;  // 0: the window is closed
+    std::string command;
+  };
+  const std::string waits = "echo $$ > outside.pid; exec sleep 600";
+  const std::string ignores = "trap '' TERM; echo $$ > outside.pid; while :; do sleep 1; done";
+  const std::vector<Case> cases = {
+      {"a close", 0, waits},
+      {"SIGTERM", SIGTERM, waits},
+      {"SIGINT", SIGINT, waits},
+      {"SIGHUP", SIGHUP, waits},
+      {"SIGTERM to a program that ignores it", SIGTERM, ignores},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto folder = testing::MakeTemporaryFolder();
+    pid_t outside = 0;
+    const auto status = RunWindowInChild(
+        folder,
+        [&] {
+          WriteText("Running");
+          WaitSeconds(0.05);
+          CurrentHost().runProgram({"/bin/sh", "-c", c.command});
+          WaitSeconds(10);
+          EndProgram(5);
+        },
+        [&](pid_t child) {
+          Eventually([&] { return (outside = NumberIn(folder / "outside.pid")) != 0; });
+          if (c.signal_number != 0) {
+            kill(child, c.signal_number);
+          } else {
+            XUser x;
+            if (x.findWindow()) x.close();
+          }
+        });
+    ASSERT_NE(outside, 0);
+    EXPECT_EQ(status, c.signal_number == 0 ? 0 : 128 + c.signal_number);
+    EXPECT_TRUE(Eventually([&] { return ProcessGone(outside); }, 1)) << "the program runs on";
+    if (!ProcessGone(outside)) kill(outside, SIGKILL);
   }
-  close(ready[1]);
-  char mark = 0;
-  pollfd printing{ready[0], POLLIN, 0};
-  const bool started = poll(&printing, 1, 10000) == 1 && read(ready[0], &mark, 1) == 1;
-  close(ready[0]);
-  if (started) std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  kill(child, SIGTERM);
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(started);
-  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// What an outside program does to its own process group, or to itself,
+// stays with it: Duvo's run goes on after it.
+TEST_F(WindowHostTest, AnOutsideProgramCannotEndOrStopTheRun) {
+  struct Case {
+    std::string command;
+    int outside_status;
+  };
+  const std::vector<Case> cases = {
+      {"kill -TERM 0; sleep 5", 128 + SIGTERM},
+      {"kill -KILL 0; sleep 5", 128 + SIGKILL},
+      {"kill -STOP $$; exit 3", 3},
+      {"kill -TSTP $$; exit 4", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    const auto folder = testing::MakeTemporaryFolder();
+    const auto status = RunWindowInChild(
+        folder,
+        [&] {
+          WriteText("Running");
+          WaitSeconds(0.05);
+          const auto outside = CurrentHost().runProgram({"/bin/sh", "-c", c.command});
+          std::ofstream("outside.status") << (outside ? *outside : -1);
+          WaitSeconds(0.3);
+          EndProgram(5);
+        },
+        [](pid_t) {}, 10);
+    EXPECT_EQ(status, 5);
+    EXPECT_EQ(NumberIn(folder / "outside.status"), c.outside_status);
+  }
 }
 
 TEST_F(WindowHostTest, KeysTypedWhileAnOutsideProgramRunsAreDropped) {
