@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +46,13 @@ constexpr std::array<std::string_view, 3> kInstalledEmulatorWords{kInstalledEmul
                                                                   "C-BIOS_MSX1"};
 constexpr std::string_view kCartridgeOption = "-cart";
 constexpr std::string_view kNoDisplayLine = "openMSX cannot open its window: there is no display";
+constexpr std::string_view kNoSuchFile = "File not found - ";
+
+// Where the lines the launcher shows under its panel go: up to the row above
+// the soft-key line, each short of the last column so that none wraps.
+constexpr int kPlayLineRow = 21;
+constexpr int kLastNoteRow = 24;
+constexpr int kScreenColumns = 80;
 
 // A command line split into words at blanks; double quotes group blanks
 // into a word and are dropped. No shell sees it.
@@ -105,6 +114,24 @@ bool InstalledEmulatorFound() {
   return access(kDefaultEmulator.data(), F_OK) != 0 && OnPath(kInstalledEmulator);
 }
 
+// Whether the typed name names a file (not a folder) from the current folder.
+bool NamesAFile(const std::string& rom_name) {
+  struct stat status {};
+  return stat(NameOnDisk(rom_name).c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+}
+
+// Lines under the panel from first_row, as many as there are rows for (the
+// last ones), on view until a key, which then stays for the prompt.
+void ShowUntilKey(const std::vector<std::string>& lines, int first_row) {
+  const auto rows = static_cast<std::size_t>(std::max(0, kLastNoteRow - first_row + 1));
+  const std::size_t first = lines.size() > rows ? lines.size() - rows : 0;
+  for (std::size_t i = first; i < lines.size(); ++i) {
+    MoveCursor(first_row + static_cast<int>(i - first), 1);
+    WriteText(std::string_view(lines[i]).substr(0, kScreenColumns - 1), End::None);
+  }
+  WaitSeconds(0);
+}
+
 }  // namespace
 
 bool PlaysInstalledEmulator() {
@@ -136,19 +163,22 @@ void Launcher() {
   WriteText("Duvo - BRMSX Launch Feature...");
   MoveCursor(20, 2);
   RomName = ReadLine("Name of the ROM to Play:", false);
-  MoveCursor(21, 2);
-  WriteText("Press any key to play ", End::None);
-  WriteText(RomName, End::None);
-  WriteText(" ...");
+  MoveCursor(kPlayLineRow, 2);
+  const std::string play_line = "Press any key to play " + RomName + " ...";
+  WriteText(play_line);
+  // The row after it: it starts in column 2 and may wrap.
+  const int next_row = kPlayLineRow + static_cast<int>(1 + play_line.size()) / kScreenColumns + 1;
   WaitSeconds(kKeyWaitSeconds);
   // The name is one argument, never parsed by a shell; an empty name adds none.
   std::vector<std::string> command = EmulatorCommand(RomName);
-  if (PlaysInstalledEmulator() && !HasDisplay()) {
-    // As for an emulator that cannot start: on view until a key, which stays.
-    WriteText(kNoDisplayLine);
-    WaitSeconds(0);
-  } else {
-    RunProgram(command);
+  // As for an emulator that cannot start, each note stays on view until a key.
+  if (!RomName.empty() && !NamesAFile(RomName)) {
+    ShowUntilKey({std::string(kNoSuchFile) + RomName}, next_row);
+  } else if (PlaysInstalledEmulator() && !HasDisplay()) {
+    ShowUntilKey({std::string(kNoDisplayLine)}, next_row);
+  } else if (const std::optional<ProgramResult> result = RunProgram(command);
+             result && result->status != 0 && !result->error_lines.empty()) {
+    ShowUntilKey(result->error_lines, next_row);
   }
   SetColors(0, 0);
 }

@@ -34,6 +34,8 @@ struct OutsideProgramOptions {
   // A process group of its own without the terminal's foreground, so that
   // what it signals to its group stays there.
   bool own_process_group = false;
+  // The descriptor its standard error is to be; -1 for the caller's own.
+  int error_output = -1;
 };
 
 // The started program's process id, or nullopt when it cannot be started. A

@@ -9,7 +9,7 @@
 
 namespace duvo {
 
-WatchedProgram::WatchedProgram(const std::vector<std::string>& arguments,
+WatchedProgram::WatchedProgram(const std::vector<std::string>& arguments, int error_output,
                                std::function<void()> wake)
     : wake_(std::move(wake)) {
   // Where SIGCHLD is ignored, an ended program could not be waited for.
@@ -19,6 +19,7 @@ WatchedProgram::WatchedProgram(const std::vector<std::string>& arguments,
   sigaction(SIGCHLD, &default_action, &previous_child_action_);
   OutsideProgramOptions options;
   options.own_process_group = true;
+  options.error_output = error_output;
   pid_ = StartOutsideProgram(arguments, options);
   if (pid_) watcher_ = std::thread([this] { watch(); });
 }

@@ -19,9 +19,10 @@ namespace duvo {
 
 class WatchedProgram {
  public:
-  // Starts it; wake is called from the watching thread when it ends or
-  // asks to be ended.
-  WatchedProgram(const std::vector<std::string>& arguments, std::function<void()> wake);
+  // Starts it, its standard error on error_output (-1: the caller's); wake
+  // is called from the watching thread when it ends or asks to be ended.
+  WatchedProgram(const std::vector<std::string>& arguments, int error_output,
+                 std::function<void()> wake);
   // A program still running is killed and reaped.
   ~WatchedProgram();
   WatchedProgram(const WatchedProgram&) = delete;

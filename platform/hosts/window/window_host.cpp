@@ -15,6 +15,7 @@
 
 #include "platform/errors.h"
 #include "platform/hosts/hosts.h"
+#include "platform/hosts/shared/error_output.h"
 #include "platform/hosts/shared/key_names.h"
 #include "platform/hosts/shared/local_time.h"
 #include "platform/hosts/shared/pausable_clock.h"
@@ -145,8 +146,10 @@ class WindowHost final : public Host {
   // it meanwhile is dropped. A close or an ending signal meanwhile ends the
   // program first (SIGTERM, then SIGKILL after a grace), and then the run at
   // the next wait.
-  std::optional<int> runProgram(const std::vector<std::string>& arguments) override {
-    WatchedProgram program(arguments, [this] { wake(); });
+  std::optional<ProgramResult> runProgram(const std::vector<std::string>& arguments) override {
+    ErrorOutputTap error_output;
+    WatchedProgram program(arguments, error_output.programEnd(), [this] { wake(); });
+    error_output.started();
     if (!program.started()) return std::nullopt;
     std::optional<double> kill_at;  // on the real clock
     while (!program.ended()) {
@@ -169,7 +172,7 @@ class WindowHost final : public Host {
     SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
     queued_.clear();
     if (close_requested_) queued_.push_back({InputEvent::Kind::Close, 0, 0});
-    return status;
+    return ProgramResult{status, error_output.lastLines()};
   }
 
   int finish(int exit_status, const std::string& error_text) override {

@@ -499,14 +499,18 @@ TEST_F(TerminalTest, TheTerminalIsGivenBackOnEveryEnd) {
 }
 
 TEST_F(TerminalTest, AnOutsideProgramGetsTheTerminalAsItWasAndDuvoComesBack) {
-  auto pane = probe({"run", "stty -g > modes-during; echo outside running; read answer; exit 7"});
+  auto pane =
+      probe({"run",
+             "stty -g > modes-during; echo outside running; read answer; echo failed >&2; exit 7"});
   ASSERT_TRUE(pane->waitForText("outside running"));
   EXPECT_EQ(pane->format("#{alternate_on}"), "0");
   EXPECT_EQ(pane->format("#{cursor_flag}"), "1");
   EXPECT_EQ(pane->file("modes-during"), pane->file("modes-before"));
   pane->type("x");
   pane->keys("Enter");
-  ASSERT_TRUE(pane->waitForText("after 7"));
+  // Its last line on standard error comes back, and went on to the probe's.
+  ASSERT_TRUE(pane->waitForText("after 7: failed"));
+  EXPECT_EQ(pane->file("stderr.txt"), "failed");
   EXPECT_EQ(pane->row(1), "before");
   EXPECT_EQ(pane->format("#{alternate_on}"), "1");
   pane->keys("Enter");

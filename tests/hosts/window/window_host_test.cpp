@@ -544,7 +544,7 @@ TEST_F(WindowHostTest, AnOutsideProgramCannotEndOrStopTheRun) {
           WriteText("Running");
           WaitSeconds(0.05);
           const auto outside = CurrentHost().runProgram({"/bin/sh", "-c", c.command});
-          std::ofstream("outside.status") << (outside ? *outside : -1);
+          std::ofstream("outside.status") << (outside ? outside->status : -1);
           WaitSeconds(0.3);
           EndProgram(5);
         },
@@ -570,18 +570,20 @@ TEST_F(WindowHostTest, KeysTypedWhileAnOutsideProgramRunsAreDropped) {
     x.press(XK_Return);
   });
   std::string line;
-  std::optional<int> outside_status;
+  std::optional<ProgramResult> outside;
   const int status = RunOnHost(*host, [&] {
     WriteText("Running");
     WaitSeconds(0.05);
     outside_running = true;
-    outside_status = CurrentHost().runProgram({"/bin/sh", "-c", "sleep 1; exit 7"});
+    outside = CurrentHost().runProgram({"/bin/sh", "-c", "sleep 1; echo failed >&2; exit 7"});
     outside_ended = true;
     line = ReadLine("", false);
   });
   user.join();
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(outside_status, 7);
+  ASSERT_TRUE(outside.has_value());
+  EXPECT_EQ(outside->status, 7);
+  EXPECT_EQ(outside->error_lines, std::vector<std::string>{"failed"});
   EXPECT_EQ(line, "ok");
 }
 
