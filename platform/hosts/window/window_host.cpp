@@ -21,6 +21,7 @@
 #include "platform/hosts/shared/pausable_clock.h"
 #include "platform/hosts/shared/sound_card.h"
 #include "platform/hosts/shared/speaker_output.h"
+#include "platform/hosts/window/bare_display.h"
 #include "platform/hosts/window/ending_signals.h"
 #include "platform/hosts/window/hotkeys.h"
 #include "platform/hosts/window/screenshot_file.h"
@@ -91,6 +92,7 @@ class WindowHost final : public Host {
     // rather than in the first frame or in a paced stream of them.
     picture_.draw(window_, now());
     SDL_ShowWindow(window_);
+    if (options.fullscreen) FitFullScreen(window_, true, windowed_place_);
     return true;
   }
 
@@ -171,6 +173,8 @@ class WindowHost final : public Host {
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
     queued_.clear();
+    // The program's own window may have had the keyboard.
+    TakeKeyboard(window_);
     if (close_requested_) queued_.push_back({InputEvent::Kind::Close, 0, 0});
     return ProgramResult{status, error_output.lastLines()};
   }
@@ -352,6 +356,7 @@ class WindowHost final : public Host {
   void toggleFullscreen() {
     const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    FitFullScreen(window_, !fullscreen, windowed_place_);
     picture_.damage();
   }
 
@@ -388,6 +393,7 @@ class WindowHost final : public Host {
   std::atomic<bool> events_open_{false};
 
   WindowPicture picture_;
+  WindowedPlace windowed_place_;
 
   std::deque<InputEvent> queued_;
   bool close_requested_ = false;

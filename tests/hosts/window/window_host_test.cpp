@@ -125,6 +125,46 @@ class XUser {
     return {attributes.width, attributes.height};
   }
 
+  // Where the window's top left corner is on the screen.
+  std::pair<int, int> place() {
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+    return {x, y};
+  }
+
+  // Whether the keyboard goes to the window.
+  bool focused() {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display_, &focus, &revert);
+    return focus == window_;
+  }
+
+  // Keys as the keyboard sends them, to whichever window has it.
+  void pressWhereverFocused(KeySym key) {
+    const KeyCode code = XKeysymToKeycode(display_, key);
+    XTestFakeKeyEvent(display_, code, True, 0);
+    XTestFakeKeyEvent(display_, code, False, 0);
+    XSync(display_, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+
+  // As another program's window does on a display without a window
+  // manager: it takes the keyboard, which goes nowhere once it is gone.
+  void takeKeyboardAwayAndDrop() {
+    const Window other =
+        XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 100, 100, 0, 0, 0);
+    XMapWindow(display_, other);
+    XSync(display_, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    constexpr int kRevertToNone = 0;  // RevertToNone, whose None is undefined here
+    XSetInputFocus(display_, other, kRevertToNone, CurrentTime);
+    XSync(display_, False);
+    XDestroyWindow(display_, other);
+    XSync(display_, False);
+  }
+
   // The colour at a point of the window, 0xRRGGBB.
   unsigned long colourAt(int x, int y) {
     XImage* image = XGetImage(display_, window_, x, y, 1, 1, AllPlanes, ZPixmap);
@@ -596,9 +636,6 @@ TEST_F(WindowHostTest, AResizedWindowKeepsTheFourByThreePictureInItsMiddle) {
     XUser x;
     if (!x.findWindow()) return;
     Eventually([&] { return x.middleColour() == 0xAA0000; });
-    // Alt+Enter switches full screen (which needs a window manager to show)
-    // and types nothing.
-    x.press(XK_Return, XK_Alt_L);
     x.resize(1280, 1024);
     Eventually([&] { return x.size() == std::make_pair(1280, 1024); });
     resized = x.size();
@@ -623,6 +660,92 @@ TEST_F(WindowHostTest, AResizedWindowKeepsTheFourByThreePictureInItsMiddle) {
   EXPECT_EQ(picture, 0xAA0000u);
   EXPECT_EQ(side, 0xAA0000u);
   EXPECT_EQ(line, "x");
+}
+
+// With no window manager to do it, full screen fills the screen with the
+// window, and the 4:3 picture stands in its middle (1280x1024 holds a
+// 1280x960 picture with 32 rows of black above and below); Alt+Enter goes
+// there and back.
+TEST_F(WindowHostTest, FullScreenFillsTheScreenWithoutAWindowManager) {
+  for (const bool at_start : {true, false}) {
+    SCOPED_TRACE(at_start ? "--fullscreen" : "Alt+Enter");
+    HostOptions options;
+    options.scale = 1;
+    options.mute = true;
+    options.fullscreen = at_start;
+    auto host = MakeWindowHost(options);
+    ASSERT_NE(host, nullptr);
+    std::pair<int, int> full_size, full_place, back_size;
+    unsigned long bar = 0, picture = 0, side = 0;
+    std::thread user([&] {
+      XUser x;
+      if (!x.findWindow()) return;
+      Eventually([&] { return x.middleColour() == 0xAA0000; });
+      if (!at_start) x.press(XK_Return, XK_Alt_L);
+      Eventually([&] { return x.size() == std::make_pair(1280, 1024); }, 3);
+      full_size = x.size();
+      full_place = x.place();
+      Eventually([&] { return x.colourAt(640, 40) == 0xAA0000; }, 3);
+      bar = x.colourAt(640, 16);
+      picture = x.colourAt(640, 40);
+      side = x.colourAt(2, 512);
+      x.press(XK_Return, XK_Alt_L);
+      Eventually([&] { return x.size() == std::make_pair(640, 480); }, 3);
+      back_size = x.size();
+      x.type("x");
+      x.press(XK_Return);
+    });
+    std::string line = "not read";
+    const int status = RunOnHost(*host, [&] {
+      SetScreenMode(13);
+      DrawLine(0, 0, 319, 199, 4, LineKind::FilledBox);
+      line = ReadLine("", false);
+    });
+    user.join();
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(full_size, std::make_pair(1280, 1024));
+    EXPECT_EQ(full_place, std::make_pair(0, 0));
+    EXPECT_EQ(bar, 0x000000u);
+    EXPECT_EQ(picture, 0xAA0000u);
+    EXPECT_EQ(side, 0xAA0000u);
+    EXPECT_EQ(back_size, std::make_pair(640, 480));
+    EXPECT_EQ(line, "x") << "Alt+Enter types nothing";
+  }
+}
+
+// When an outside program's window took the keyboard and is gone, the
+// window takes it back: keys typed then reach the program.
+TEST_F(WindowHostTest, TheWindowTakesTheKeyboardBackAfterAnOutsideProgram) {
+  auto host = OpenWindow();
+  ASSERT_NE(host, nullptr);
+  std::atomic<bool> outside_running{false};
+  std::atomic<bool> outside_ended{false};
+  bool focused_after = false;
+  std::thread user([&] {
+    XUser x;
+    if (!x.findWindow()) return;
+    Eventually([&] { return outside_running.load(); });
+    x.takeKeyboardAwayAndDrop();
+    Eventually([&] { return outside_ended.load(); });
+    focused_after = Eventually([&] { return x.focused(); }, 3);
+    for (const KeySym key : {XK_o, XK_k, XK_Return}) x.pressWhereverFocused(key);
+    // A line that never comes is ended all the same.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    x.press(XK_Return);
+  });
+  std::string line;
+  const int status = RunOnHost(*host, [&] {
+    WriteText("Running");
+    WaitSeconds(0.05);
+    outside_running = true;
+    CurrentHost().runProgram({"/bin/sh", "-c", "sleep 1"});
+    outside_ended = true;
+    line = ReadLine("", false);
+  });
+  user.join();
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(focused_after);
+  EXPECT_EQ(line, "ok");
 }
 
 TEST_F(WindowHostTest, TheCursorBlinksUnderTheCellBeingEditedInTextMode) {
