@@ -211,7 +211,7 @@ TEST(CartridgeGuess, ChoosesTheMapperTheReferenceMachineChoosesForTheSameCode) {
   for (const Case& c : cases) {
     std::string trace = std::to_string(c.kilobytes) + " KB writing";
     for (int address : c.addresses) {
-      trace += " " + std::to_string(address);
+      trace.append(" ").append(std::to_string(address));
     }
     SCOPED_TRACE(trace);
     const std::vector<std::uint8_t> rom = codeRom(c.kilobytes, c.addresses);

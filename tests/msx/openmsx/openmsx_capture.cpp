@@ -27,7 +27,7 @@ std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path, std::size
 }
 
 std::string Quoted(const std::filesystem::path& path) {
-  return "'" + path.string() + "'";
+  return std::string("'").append(path.string()).append("'");
 }
 
 // pasmo's symbol file: "label EQU 04026H" a line.
