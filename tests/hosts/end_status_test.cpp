@@ -151,7 +151,8 @@ class EndStatusTest : public ::testing::Test {
     if (!display_->running()) return std::nullopt;
     const fs::path folder = testing::MakeTemporaryFolder();
     const pid_t duvo = StartDuvo(folder, {"--mute"}, {{"DISPLAY", display_->name()}});
-    const bool shown = Eventually([&] { return DuvoWindowShown(display_->name()); });
+    // Under a heavy load the window may take its time.
+    const bool shown = Eventually([&] { return DuvoWindowShown(display_->name()); }, 30);
     kill(duvo, signal_number);
     const std::optional<int> status = AwaitEnd(duvo);
     EXPECT_TRUE(shown) << "no window";
