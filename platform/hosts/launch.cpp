@@ -77,8 +77,8 @@ constexpr std::string_view kHostExitStatuses =
     "          could not be written\n"
     "  3       headless: the program still ran 60 seconds after the script's\n"
     "          last line\n"
-    "  128+N   ended by signal N, as a shell reports it (130 for Ctrl+C, 143\n"
-    "          for SIGTERM)\n";
+    "  128+N   ended by signal N, as a shell reports it (129 for SIGHUP, 130\n"
+    "          for Ctrl+C, 143 for SIGTERM), in the window as in the terminal\n";
 
 constexpr std::string_view kTryHelp = "Try 'duvo --help' for more information.\n";
 
@@ -197,7 +197,7 @@ constexpr std::array<Option, 11> kOptions{{
     {"--mute", "", "--mute", "play no sound", "",
      [](CommandLine& line, std::string) { line.host_options.mute = true; }},
     {"--record-audio", "FILE.wav", "--record-audio FILE.wav",
-     "write what the speaker plays to a WAV file", "",
+     "write what the speaker and the built-in machine play\nto a WAV file, as they play", "",
      [](CommandLine& line, std::string value) {
        line.host_options.record_audio_path = std::move(value);
      }},

@@ -4,7 +4,6 @@
 
 #include <cstring>
 #include <stdexcept>
-#include <string_view>
 #include <vector>
 
 #include "platform/hosts/shared/capture_file.h"
@@ -12,7 +11,7 @@
 
 namespace duvo {
 
-void WritePng(const std::filesystem::path& path, const Screen& screen) {
+std::string EncodePng(const Screen& screen) {
   std::vector<std::uint32_t> frame;
   FillRgbFrame(screen, frame);
   std::vector<png_byte> rgb;
@@ -29,10 +28,8 @@ void WritePng(const std::filesystem::path& path, const Screen& screen) {
   image.width = static_cast<png_uint_32>(screen.width);
   image.height = static_cast<png_uint_32>(screen.height);
   image.format = PNG_FORMAT_RGB;
-  // Encoded whole in memory first, so that nothing is written of a picture
-  // that cannot be made.
   png_alloc_size_t size = 0;
-  std::vector<png_byte> encoded;
+  std::string encoded;
   bool made = png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr);
   if (made) {
     encoded.resize(size);
@@ -41,9 +38,22 @@ void WritePng(const std::filesystem::path& path, const Screen& screen) {
   if (!made) {
     const std::string reason = image.message;
     png_image_free(&image);
-    throw std::runtime_error("cannot write " + path.string() + ": " + reason);
+    throw std::runtime_error(reason);
   }
-  WriteCaptureFile(path, std::string_view(reinterpret_cast<const char*>(encoded.data()), size));
+  encoded.resize(size);
+  return encoded;
+}
+
+void WritePng(const std::filesystem::path& path, const Screen& screen) {
+  // Encoded whole in memory first, so that nothing is written of a picture
+  // that cannot be made.
+  std::string encoded;
+  try {
+    encoded = EncodePng(screen);
+  } catch (const std::runtime_error& failure) {
+    throw std::runtime_error("cannot write " + path.string() + ": " + failure.what());
+  }
+  WriteCaptureFile(path, encoded);
 }
 
 }  // namespace duvo

@@ -1,17 +1,13 @@
 #include "platform/hosts/window/screenshot_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <system_error>
 
+#include "platform/hosts/shared/capture_file.h"
 #include "platform/hosts/shared/png_writer.h"
 
 namespace duvo {
@@ -53,24 +49,16 @@ int HighestNumber(const std::filesystem::path& folder) {
 }  // namespace
 
 std::filesystem::path SaveScreenshot(const std::filesystem::path& folder, const Screen& screen) {
+  std::string png;
+  try {
+    png = EncodePng(screen);
+  } catch (const std::runtime_error& failure) {
+    throw std::runtime_error("cannot write a screenshot: " + std::string(failure.what()));
+  }
+  // A name made meanwhile by someone else is passed over, not written over.
   for (int number = HighestNumber(folder) + 1; number <= kLastNumber; ++number) {
     const std::filesystem::path path = folder / NameOf(number);
-    // The name is taken by creating the file: one made meanwhile by
-    // someone else is passed over, not written over.
-    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (file < 0) {
-      if (errno == EEXIST) continue;
-      throw std::runtime_error("cannot write " + path.string() + ": " + std::strerror(errno));
-    }
-    ::close(file);
-    try {
-      WritePng(path, screen);
-    } catch (...) {
-      std::error_code ignored;
-      std::filesystem::remove(path, ignored);
-      throw;
-    }
-    return path;
+    if (WriteNewCaptureFile(path, png)) return path;
   }
   throw std::runtime_error("no free screenshot name in " +
                            (folder.empty() ? std::string(".") : folder.string()));
