@@ -192,26 +192,19 @@ class MachineRun {
   std::uint64_t frames_shown_ = 0;
 };
 
-// A problem instead of the machine: one line, on view until a key, which
-// stays, as for an outside program that cannot start.
-void ShowProblem(const std::string& line) {
-  WriteText(line, End::Newline);
-  WaitSeconds(0);
-}
-
 }  // namespace
 
-void RunBuiltInMachine(const std::string& rom_name) {
+std::optional<std::string> RunBuiltInMachine(const std::string& rom_name) {
   PresentIfChanged();
   const FileBytes main_rom = ReadCbiosFile(kMainRomFile, msx::kMainRomSize);
-  if (!main_rom.problem.empty()) return ShowProblem(main_rom.problem);
+  if (!main_rom.problem.empty()) return main_rom.problem;
   const FileBytes logo_rom = ReadCbiosFile(kLogoRomFile, msx::kLogoRomSize);
-  if (!logo_rom.problem.empty()) return ShowProblem(logo_rom.problem);
+  if (!logo_rom.problem.empty()) return logo_rom.problem;
   const std::string name_on_disk = NameOnDisk(rom_name);
   FileBytes cartridge;
   if (!rom_name.empty()) {
     cartridge = ReadCartridgeFile(name_on_disk, rom_name, msx::kMaxRomSize);
-    if (!cartridge.problem.empty()) return ShowProblem(cartridge.problem);
+    if (!cartridge.problem.empty()) return cartridge.problem;
   }
 
   std::unique_ptr<MsxMachine> machine;
@@ -219,14 +212,15 @@ void RunBuiltInMachine(const std::string& rom_name) {
     machine = std::make_unique<MsxMachine>(MsxMachine::Bios{main_rom.bytes, logo_rom.bytes},
                                            cartridge.bytes, std::nullopt, kSoundSampleRate);
   } catch (const msx::CartridgeError& refused) {
-    return ShowProblem(rom_name + " is not a cartridge: " + refused.what());
+    return rom_name + " is not a cartridge: " + refused.what();
   } catch (const msx::BiosError& refused) {
-    return ShowProblem(refused.what());
+    return std::string(refused.what());
   }
   const std::string shown_name = rom_name.empty() ? std::string("C-BIOS") : name_on_disk;
   MachineRun(CurrentHost(), *machine,
              shown_name + " - " + kLeaveMachineKeyName + " returns to Duvo")
       .play();
+  return std::nullopt;
 }
 
 }  // namespace duvo

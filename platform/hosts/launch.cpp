@@ -80,8 +80,8 @@ constexpr std::string_view kHostExitStatuses =
     "          could not be written\n"
     "  3       headless: the program still ran 60 seconds after the script's\n"
     "          last line\n"
-    "  128+N   ended by signal N, as a shell reports it (130 for Ctrl+C, 143\n"
-    "          for SIGTERM)\n";
+    "  128+N   ended by signal N, as a shell reports it (129 for SIGHUP, 130\n"
+    "          for Ctrl+C, 143 for SIGTERM), in the window as in the terminal\n";
 
 constexpr std::string_view kTryHelp = "Try 'duvo --help' for more information.\n";
 
@@ -221,7 +221,8 @@ constexpr std::array<Option, 14> kOptions{{
      "wave",
      "", TakeSpeaker},
     {"--record-audio", "FILE.wav", "--record-audio FILE.wav",
-     "write what the speaker plays, as it is heard, to\na WAV file", "",
+     "write what the speaker (as heard) and the built-in\nmachine play to a WAV file, as they play",
+     "",
      [](CommandLine& line, std::string value) {
        line.host_options.record_audio_path = std::move(value);
      }},

@@ -123,7 +123,9 @@ class BrowserHost final : public Host {
   }
 
   // A page cannot start a program: the launcher answers as for a missing one.
-  std::optional<int> runProgram(const std::vector<std::string>&) override { return std::nullopt; }
+  std::optional<ProgramResult> runProgram(const std::vector<std::string>&) override {
+    return std::nullopt;
+  }
 
   void printLine(const std::string& line) override { PageAppendPaper(Cp437ToUtf8(line).c_str()); }
 

@@ -66,6 +66,14 @@ double SpeakerCone::State::step(const Biquad& section, double in) {
   return out;
 }
 
+bool SpeakerCone::atRest() const {
+  constexpr double kStill = 1e-3;
+  for (const State* state : {&high_pass_, &low_pass_, &case_ring_}) {
+    if (std::abs(state->z1) > kStill || std::abs(state->z2) > kStill) return false;
+  }
+  return true;
+}
+
 void SpeakerCone::filter(std::span<std::int16_t> samples) {
   for (std::int16_t& sample : samples) {
     const double cone =

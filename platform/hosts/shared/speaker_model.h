@@ -60,6 +60,10 @@ class SpeakerCone {
   // The samples of the square wave, in place, as the cone sounds them.
   void filter(std::span<std::int16_t> samples);
 
+  // Whether the cone has come to rest: whatever it still moves would not
+  // reach a sample's smallest step.
+  bool atRest() const;
+
  private:
   explicit SpeakerCone(const SpeakerSections& sections) : sections_(sections) {}
 

@@ -142,10 +142,10 @@ class TerminalHost final : public Host {
 
   LocalTime wallClock() override { return RealLocalTime(); }
 
-  std::optional<int> runProgram(const std::vector<std::string>& arguments) override {
+  std::optional<ProgramResult> runProgram(const std::vector<std::string>& arguments) override {
     // The outside program gets the terminal as it was, and the signals as usual.
     leaveScreen();
-    std::optional<int> status = RunOutsideProgram(arguments, masks_);
+    std::optional<ProgramResult> result = RunOutsideProgram(arguments, masks_);
     // Back: the modes it may have left on are undone, what was typed
     // meanwhile is dropped, and the frame drawn again.
     WriteAll(STDOUT_FILENO,
@@ -155,7 +155,7 @@ class TerminalHost final : public Host {
     flushinp();
     readSize();
     if (has_frame_) show(true);
-    return status;
+    return result;
   }
 
   int finish(int exit_status, const std::string& error_text) override {

@@ -87,7 +87,9 @@ TEST(HeadlessClockTest, WallClockRunsFromTheStartTime) {
 TEST(HeadlessClockTest, AnOutsideProgramHoldsTheClock) {
   auto host = Headless("wait 1\nkey a\n");
   EXPECT_FALSE(host->waitForInput(0.5).has_value());
-  EXPECT_EQ(host->runProgram({"/bin/sh", "-c", "sleep 0.2; exit 4"}), 4);
+  const auto result = host->runProgram({"/bin/sh", "-c", "sleep 0.2; exit 4"});
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(result->status, 4);
   EXPECT_EQ(host->now(), 0.5);
   const auto a = host->waitForInput(kForever);
   ASSERT_TRUE(a.has_value());

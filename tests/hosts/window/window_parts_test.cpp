@@ -1,11 +1,16 @@
 // The window host's parts that need no display: its hotkeys, lone modifiers,
 // screenshot names, title, pausable clock, sharp picture and dropped files.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/host.h"
@@ -212,12 +217,83 @@ TEST(ScreenshotFileTest, SavingTwiceGivesTwoFilesAndAMissingFolderIsNamed) {
   }
 }
 
+TEST(ScreenshotFileTest, AShotThatCannotBeWrittenWholeLeavesNothing) {
+  const auto folder = testing::MakeTemporaryFolder();
+  rlimit before{};
+  getrlimit(RLIMIT_FSIZE, &before);
+  rlimit limited = before;
+  limited.rlim_cur = 20;  // less than a PNG's first chunk
+  const auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &limited);
+  std::string failure;
+  try {
+    SaveScreenshot(folder, TwoColourScreen());
+  } catch (const std::runtime_error& refused) {
+    failure = refused.what();
+  }
+  setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, previous_handler);
+  EXPECT_TRUE(failure.starts_with("cannot write " + (folder / "duvo-0001.png").string()))
+      << failure;
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
 TEST(ScreenshotFileTest, NoFolderGivenIsTheCurrentFolder) {
   const testing::CurrentTemporaryFolder here;
   here.write("duvo-0041.png", "kept");
   EXPECT_EQ(SaveScreenshot({}, TwoColourScreen()), "duvo-0042.png");
   EXPECT_EQ(testing::ReadPngPicture(here.path() / "duvo-0042.png").width, 3);
   EXPECT_EQ(testing::FileContents(here.path() / "duvo-0041.png"), "kept");
+}
+
+// Someone who can write to the capture folder swaps each new screenshot's
+// name for a link to another file the moment the name is made: the PNG goes
+// to the file that was created, never through the link.
+TEST(ScreenshotFileTest, ANameSwappedForALinkWhileSavingLeavesTheLinksTargetAlone) {
+  const auto folder = testing::MakeTemporaryFolder();
+  const auto elsewhere = testing::MakeTemporaryFolder() / "precious";
+  std::ofstream(elsewhere) << "precious";
+  const int watch = inotify_init1(IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, folder.c_str(), IN_CREATE | IN_CLOSE_WRITE), 0);
+  int swapped = 0;
+  std::thread swapper([&] {
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+      const ssize_t count = read(watch, buffer, sizeof buffer);
+      for (ssize_t at = 0; at < count;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        const std::string name = event->len > 0 ? event->name : "";
+        if (name == "stop") return;
+        if (!name.starts_with("duvo-") || !name.ends_with(".png")) continue;
+        std::error_code ignored;
+        if (std::filesystem::is_symlink(folder / name, ignored)) continue;
+        std::filesystem::remove(folder / name, ignored);
+        std::filesystem::create_symlink(elsewhere, folder / name, ignored);
+        if (!ignored) ++swapped;
+      }
+      if (count <= 0) return;
+    }
+  });
+  // A screen large enough that encoding it takes a while.
+  Screen screen;
+  screen.width = 640;
+  screen.height = 480;
+  screen.pixels.resize(640 * 480);
+  for (std::size_t i = 0; i < screen.pixels.size(); ++i) screen.pixels[i] = (i * 7 / 640) % 16;
+  for (int shot = 0; shot < 5; ++shot) {
+    try {
+      SaveScreenshot(folder, screen);
+    } catch (const std::runtime_error&) {
+      // A name taken away may fail the shot; it must not reach the target.
+    }
+  }
+  std::ofstream(folder / "stop");
+  swapper.join();
+  close(watch);
+  EXPECT_GT(swapped, 0);
+  EXPECT_TRUE(testing::FileContents(elsewhere) == "precious") << "the link's target was written";
 }
 
 TEST(WindowTitleTest, ShowsTheMessageForTwoSecondsBesideThePauseAndTheMute) {
