@@ -4,7 +4,7 @@
 #   install-deps.sh          building and running Duvo (tools/run.sh)
 #   install-deps.sh --web    ... and building the web page
 #   install-deps.sh --test   everything the tests use (tools/test.sh): the test
-#                            libraries, Xvfb, tmux, the web page in chromium,
+#                            libraries, Xvfb, weston, tmux, the web page in chromium,
 #                            and the Debian package's checks
 #   install-deps.sh --fuzz   ... and clang for the fuzzers, pasmo for their MSX
 #                            seeds (tools/fuzz.sh)
@@ -23,6 +23,9 @@ web=(emscripten ninja-build)
 tests=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libxtst-dev libxdamage-dev tmux
+  # A Wayland compositor on Xvfb that doubles the display's pixels: the
+  # window's high-density test.
+  weston
   chromium
   # The formatting check.
   clang-format

@@ -275,6 +275,8 @@ TEST(MsxBasicSound, TheToneGoesOnWhileThePromptComesBack) {
   const auto wav = testing::MakeTemporaryFolder() / "sound.wav";
   HeadlessOptions options;
   options.record_audio_path = wav.string();
+  // The bare square wave, whose rises count the tone's pitch.
+  options.record_square = true;
   const Session session =
       RunSimulation("wait 5\ntype sound\nkey Enter\nwait 4\ntype Quit\nkey Enter\n", options);
   // The next prompt is shown at once.

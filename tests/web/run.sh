@@ -32,4 +32,5 @@ node files_test.mjs
 node phone_test.mjs
 node link_test.mjs
 node offline_test.mjs
+node look_test.mjs
 node idle_cpu.mjs

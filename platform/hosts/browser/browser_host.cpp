@@ -1,7 +1,8 @@
 // The browser host: Duvo in a web page. Frames go into the page's canvas,
 // keys come from its keydown events, every wait hands control back to the
 // browser (Asyncify) until a key or a timer wakes it, and the speaker is a
-// square wave through Web Audio. The page (duvo.html) holds the elements
+// square wave through Web Audio, through the model of its cone (whose
+// sections this side makes) or bare. The page (duvo.html) holds the elements
 // named in web/duvo_host.js, the page side of this host; its other scripts
 // keep the visitor's files (duvo_files.js) and add the controls.
 #include <emscripten.h>
@@ -17,6 +18,7 @@
 #include "platform/host.h"
 #include "platform/hosts/browser/browser_page.h"
 #include "platform/hosts/hosts.h"
+#include "platform/hosts/shared/speaker_model.h"
 #include "platform/internal/fonts.h"
 #include "platform/internal/screen.h"
 
@@ -30,7 +32,11 @@ int PageStartsFast();
 // Seconds on the page's clock, which PageSkipClock moves on at once.
 double PageNow();
 void PageSkipClock(double seconds);
-void PageEnableSound();
+// The audio's sample rate once sound has started; 0 when it had or cannot.
+int PageEnableSound();
+// The speaker model's sections at that rate: three times b0 b1 b2 a1 a2,
+// then the case ring's level.
+void PageSpeakerSections(const double* values);
 void PageStartFiles(const char* folder);
 void PageDrawFrame(const unsigned char* rgba, int width, int height);
 void PageSetText(const char* text);
@@ -134,7 +140,7 @@ class BrowserHost final : public Host {
   static EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* user_data) {
     auto* host = static_cast<BrowserHost*>(user_data);
     host->fast_ = false;
-    PageEnableSound();
+    if (const int rate = PageEnableSound(); rate > 0) SendSpeakerSections(rate);
     std::optional<InputEvent> input =
         KeystrokeFromPage({event->key, event->code, event->shiftKey != 0, event->ctrlKey != 0,
                            event->altKey != 0, event->metaKey != 0});
@@ -142,6 +148,16 @@ class BrowserHost final : public Host {
     host->events_.push_back(*input);
     PageWake();
     return EM_TRUE;  // and here it loses it: F1, Tab, Backspace, the arrows...
+  }
+
+  static void SendSpeakerSections(int sample_rate) {
+    const SpeakerSections sections = SpeakerSectionsAt(sample_rate);
+    std::vector<double> values;
+    for (const Biquad& section : {sections.high_pass, sections.low_pass, sections.case_ring}) {
+      values.insert(values.end(), {section.b0, section.b1, section.b2, section.a1, section.a2});
+    }
+    values.push_back(sections.case_ring_level);
+    PageSpeakerSections(values.data());
   }
 
   std::deque<InputEvent> events_;

@@ -22,7 +22,10 @@ static_assert(kSampleRate == kSoundSampleRate, "the tones and the stream share o
 
 }  // namespace
 
-SpeakerOutput::SpeakerOutput(std::string record_path) : record_path_(std::move(record_path)) {}
+SpeakerOutput::SpeakerOutput(std::string record_path, SpeakerSound recorded)
+    : record_path_(std::move(record_path)) {
+  if (recorded == SpeakerSound::Model) cone_.emplace(kSampleRate);
+}
 
 SpeakerOutput::~SpeakerOutput() = default;
 
@@ -59,7 +62,8 @@ void SpeakerOutput::recordUntil(double seconds) {
     if (!recorder_) recorder_ = std::make_unique<WavRecorder>(record_path_, kSampleRate);
     const auto end_sample =
         static_cast<std::uint64_t>(std::llround(std::max(0.0, seconds) * kSampleRate));
-    AppendSound(*recorder_, record_.playedUntil(seconds), end_sample, &recorded_samples_);
+    AppendSound(*recorder_, record_.playedUntil(seconds), end_sample, &recorded_samples_,
+                cone_ ? &*cone_ : nullptr);
     recorded_samples_.forgetBefore(static_cast<std::int64_t>(recorder_->sampleCount()));
   } catch (const std::exception& failure) {
     recorder_.reset();

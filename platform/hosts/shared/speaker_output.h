@@ -5,12 +5,14 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "platform/host.h"
 #include "platform/hosts/shared/sample_stream.h"
+#include "platform/hosts/shared/speaker_model.h"
 #include "platform/hosts/shared/speaker_record.h"
 
 namespace duvo {
@@ -20,8 +22,9 @@ class WavRecorder;
 
 class SpeakerOutput {
  public:
-  // record_path: the WAV file to record to, or empty for none.
-  explicit SpeakerOutput(std::string record_path);
+  // record_path: the WAV file to record to, or empty for none; recorded:
+  // how the speaker sounds there.
+  SpeakerOutput(std::string record_path, SpeakerSound recorded);
   ~SpeakerOutput();
   SpeakerOutput(const SpeakerOutput&) = delete;
   SpeakerOutput& operator=(const SpeakerOutput&) = delete;
@@ -55,6 +58,7 @@ class SpeakerOutput {
   SampleStream recorded_samples_;
   double stream_end_seconds_ = -1e300;
   std::unique_ptr<WavRecorder> recorder_;
+  std::optional<SpeakerCone> cone_;  // the recording's, when it sounds through one
   std::string failure_;
 };
 

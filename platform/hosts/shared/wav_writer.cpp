@@ -83,7 +83,7 @@ void WavRecorder::finish() {
 }
 
 void AppendSound(WavRecorder& recorder, const std::vector<Tone>& tones, std::uint64_t end_sample,
-                 const SampleStream* stream) {
+                 const SampleStream* stream, SpeakerCone* cone) {
   std::array<std::int16_t, kBlockSamples> block{};
   const double rate = recorder.sampleRate();
   std::size_t next = 0;  // the first tone not over by the next sample
@@ -104,7 +104,9 @@ void AppendSound(WavRecorder& recorder, const std::vector<Tone>& tones, std::uin
             std::min(sounding, static_cast<std::uint64_t>(std::max<std::int64_t>(0, streamed)));
       }
     }
-    if (sounding > first) {
+    // The cone rings on a moment after the wave stops: that is sound too.
+    if (sounding > first && (cone == nullptr || cone->atRest())) {
+      if (cone != nullptr) cone->reset();
       const std::uint64_t silent = std::min(sounding, end_sample) - first;
       recorder.appendSilence(silent);
       first += silent;
@@ -114,6 +116,8 @@ void AppendSound(WavRecorder& recorder, const std::vector<Tone>& tones, std::uin
         static_cast<std::size_t>(std::min<std::uint64_t>(end_sample - first, kBlockSamples));
     const std::span<std::int16_t> samples(block.data(), count);
     RenderTones(tones, static_cast<double>(first) / rate, recorder.sampleRate(), samples);
+    // The cone sounds the speaker alone; the machine has its own output.
+    if (cone != nullptr) cone->filter(samples);
     if (stream != nullptr) stream->mixInto(static_cast<std::int64_t>(first), samples);
     recorder.append(samples);
     first += count;

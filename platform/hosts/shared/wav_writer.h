@@ -12,6 +12,7 @@
 #include "platform/host.h"
 #include "platform/hosts/shared/capture_file.h"
 #include "platform/hosts/shared/sample_stream.h"
+#include "platform/hosts/shared/speaker_model.h"
 
 namespace duvo {
 
@@ -53,10 +54,12 @@ class WavRecorder {
 };
 
 // The tones (in order of start, on the host clock from time 0) sounding
-// from the recording's end so far until sample end_sample, with the stream's
-// samples mixed in at their times when there is one (the recording then at
-// the stream's rate), appended a block at a time.
+// from the recording's end so far until sample end_sample, through the
+// speaker's cone when there is one (which keeps its state from one call to
+// the next), with the stream's samples mixed in at their times when there
+// is one (the recording then at the stream's rate), appended a block at a
+// time.
 void AppendSound(WavRecorder& recorder, const std::vector<Tone>& tones, std::uint64_t end_sample,
-                 const SampleStream* stream = nullptr);
+                 const SampleStream* stream = nullptr, SpeakerCone* cone = nullptr);
 
 }  // namespace duvo

@@ -44,7 +44,7 @@ class TerminalHost final : public Host {
  public:
   explicit TerminalHost(const HostOptions& options)
       : options_(options),
-        speaker_(options.record_audio_path),
+        speaker_(options.record_audio_path, options.recorded()),
         sound_card_([this] { return now(); }) {}
   ~TerminalHost() override {
     giveBack();
@@ -61,8 +61,8 @@ class TerminalHost final : public Host {
     if (!SaveTerminalModes()) return false;
     masks_ = InstallSignalHandlers();
     if (!options_.mute) {
-      has_sound_card_ =
-          sound_card_.open({.hide_library_errors = true, .leave_signals_alone = true});
+      has_sound_card_ = sound_card_.open(
+          {.hide_library_errors = true, .leave_signals_alone = true, .sound = options_.speaker});
     }
 
     screen_ = newterm(nullptr, stdout, stdin);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -46,22 +47,34 @@ int HighestNumber(const std::filesystem::path& folder) {
   return highest;
 }
 
-}  // namespace
-
-std::filesystem::path SaveScreenshot(const std::filesystem::path& folder, const Screen& screen) {
+// The PNG as the next free numbered name in folder; a name made meanwhile
+// by someone else is passed over, not written over.
+std::filesystem::path SaveNumbered(const std::filesystem::path& folder,
+                                   const std::function<std::string()>& encode) {
   std::string png;
   try {
-    png = EncodePng(screen);
+    png = encode();
   } catch (const std::runtime_error& failure) {
     throw std::runtime_error("cannot write a screenshot: " + std::string(failure.what()));
   }
-  // A name made meanwhile by someone else is passed over, not written over.
   for (int number = HighestNumber(folder) + 1; number <= kLastNumber; ++number) {
     const std::filesystem::path path = folder / NameOf(number);
     if (WriteNewCaptureFile(path, png)) return path;
   }
   throw std::runtime_error("no free screenshot name in " +
                            (folder.empty() ? std::string(".") : folder.string()));
+}
+
+}  // namespace
+
+std::filesystem::path SaveScreenshot(const std::filesystem::path& folder, const Screen& screen) {
+  return SaveNumbered(folder, [&] { return EncodePng(screen); });
+}
+
+std::filesystem::path SaveScreenshot(const std::filesystem::path& folder,
+                                     const std::vector<std::uint32_t>& pixels, int width,
+                                     int height) {
+  return SaveNumbered(folder, [&] { return EncodePng(pixels, width, height); });
 }
 
 }  // namespace duvo

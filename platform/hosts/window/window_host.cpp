@@ -1,7 +1,9 @@
 // The host in a desktop window. This file speaks to SDL for the window and
-// its events; window_picture.cpp draws its picture, blinking_cursor.cpp the
-// text cursor, sdl_keys.cpp reads its keys, sound_card.cpp plays the speaker
-// on the sound card, hotkeys.cpp knows the window's own keys.
+// its events; window_picture.cpp draws its picture (in the look that
+// monitor_look.cpp draws), blinking_cursor.cpp the text cursor, sdl_keys.cpp
+// reads its keys, sound_card.cpp plays the speaker on the sound card,
+// hotkeys.cpp knows the window's own keys, dropped_file.cpp takes the files
+// dropped on it.
 #include <SDL.h>
 
 #include <algorithm>
@@ -24,6 +26,7 @@
 #include "platform/hosts/shared/sound_card.h"
 #include "platform/hosts/shared/speaker_output.h"
 #include "platform/hosts/window/bare_display.h"
+#include "platform/hosts/window/dropped_file.h"
 #include "platform/hosts/window/ending_signals.h"
 #include "platform/hosts/window/hotkeys.h"
 #include "platform/hosts/window/screenshot_file.h"
@@ -48,10 +51,13 @@ class WindowHost final : public Host {
  public:
   explicit WindowHost(const HostOptions& options)
       : capture_folder_(options.capture_directory),
-        speaker_(options.record_audio_path),
+        speaker_(options.record_audio_path, options.recorded()),
         sound_card_([this] { return now(); }),
+        speaker_sound_(options.speaker),
         muted_(options.mute) {
     title_.setMuted(muted_);
+    picture_.setLook(options.look);
+    title_.setVgaLook(options.look == Look::Vga);
   }
 
   ~WindowHost() override { closeWindow(); }
@@ -71,14 +77,16 @@ class WindowHost final : public Host {
       scale =
           std::max(1, std::min(desktop.w * 9 / 10 / kBaseWidth, desktop.h * 9 / 10 / kBaseHeight));
     }
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
+    // Sized in the desktop's units, drawn in the display's own pixels: on a
+    // high-density display the picture has all of them.
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow("Duvo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                kBaseWidth * scale, kBaseHeight * scale, flags);
     if (window_ == nullptr) return false;
     SDL_SetWindowMinimumSize(window_, kBaseWidth / 2, kBaseHeight / 2);
     SetWindowIcon(window_);
-    if (SDL_GetWindowSurface(window_) == nullptr) return false;
+    if (!picture_.attach(window_)) return false;
     SDL_DisplayMode display{};
     if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &display) == 0 &&
         display.refresh_rate > 0) {
@@ -215,7 +223,7 @@ class WindowHost final : public Host {
   // kept off standard error while it opens.
   void openSoundCard() {
     if (muted_ || sound_card_open_) return;
-    sound_card_open_ = sound_card_.open({.hide_library_errors = true});
+    sound_card_open_ = sound_card_.open({.hide_library_errors = true, .sound = speaker_sound_});
     // What the speaker already plays starts on the card where it has got to.
     if (sound_card_open_) speaker_.resend(sound_card_);
   }
@@ -223,6 +231,7 @@ class WindowHost final : public Host {
   void closeWindow() {
     events_open_ = false;
     sound_card_.close();
+    picture_.detach();
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     window_ = nullptr;
     SDL_Quit();
@@ -310,6 +319,9 @@ class WindowHost final : public Host {
         if (lone) queued_.push_back(*lone);
         return InputEvent{InputEvent::Kind::Release, 0, place};
       }
+      case SDL_DROPFILE:
+        takeDroppedFile(event.drop.file);
+        return std::nullopt;
       case SDL_TEXTINPUT:
         for (const char32_t code_point : DecodeUtf8(event.text.text)) {
           if (const auto character = UnicodeToCp437(code_point)) {
@@ -337,6 +349,13 @@ class WindowHost final : public Host {
           title_.say(failure.what(), clock_.realNow());
         }
         break;
+      case Hotkey::ShownScreenshot:
+        saveShownScreenshot();
+        break;
+      case Hotkey::Look:
+        picture_.setLook(NextLook(picture_.look()));
+        title_.setVgaLook(picture_.look() == Look::Vga);
+        break;
       case Hotkey::Mute:
         muted_ = !muted_;
         // Started with --mute, the card opens at the first unmute.
@@ -353,6 +372,34 @@ class WindowHost final : public Host {
         break;
     }
     sound_card_.silence(muted_ || clock_.paused());
+    showTitle();
+  }
+
+  // What the window shows, drawn first if a frame waits.
+  void saveShownScreenshot() {
+    if (picture_.drawPending()) picture_.draw(window_, now());
+    const WindowPicture::Shown shown = picture_.whatIsShown(window_);
+    if (shown.pixels.empty()) return;
+    try {
+      title_.say(
+          "saved " +
+              SaveScreenshot(capture_folder_, shown.pixels, shown.width, shown.height).string(),
+          clock_.realNow());
+    } catch (const std::exception& failure) {
+      title_.say(failure.what(), clock_.realNow());
+    }
+  }
+
+  // Into the current folder, where Dir, Roms and Play look.
+  void takeDroppedFile(char* file) {
+    if (file == nullptr) return;
+    const std::filesystem::path dropped = file;
+    SDL_free(file);
+    try {
+      title_.say(TakeDroppedFile(dropped, "."), clock_.realNow());
+    } catch (const std::exception& refused) {
+      title_.say(refused.what(), clock_.realNow());
+    }
     showTitle();
   }
 
@@ -449,6 +496,7 @@ class WindowHost final : public Host {
 
   SpeakerOutput speaker_;
   SoundCard sound_card_;
+  const SpeakerSound speaker_sound_;
   bool sound_card_open_ = false;
   bool muted_;
 };

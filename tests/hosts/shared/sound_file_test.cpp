@@ -164,7 +164,7 @@ TEST(WavHeaderTest, SoxAndFfmpegReadTheSampleCount) {
 TEST(SpeakerOutputTest, StreamsTheRecordingToDiskAsItPlays) {
   const auto folder = testing::MakeTemporaryFolder();
   const auto target = folder / "run.wav";
-  SpeakerOutput output(target.string());
+  SpeakerOutput output(target.string(), SpeakerSound::Square);
   double now = 0;
   for (int tone = 0; tone < 100; ++tone, now += 0.1) {
     output.play({{now, now + 0.1, 200 + tone, false}}, now, nullptr);
@@ -206,6 +206,8 @@ TEST(HeadlessRecordingTest, RecordsWhatTheSpeakerPlayedOverTheRun) {
   const auto folder = testing::MakeTemporaryFolder();
   HeadlessOptions options;
   options.record_audio_path = (folder / "run.wav").string();
+  // The bare square wave, whose half waves count each tone's time.
+  options.record_square = true;
   options.start_time = LocalTime{};
   auto host = MakeHeadlessHost("wait 2\nkey a\n", options);
   host->speaker({{0.0, 1.0, 500, false}, {1.0, 1.5, 250, false}});
@@ -222,7 +224,7 @@ TEST(HeadlessRecordingTest, RecordsWhatTheSpeakerPlayedOverTheRun) {
 
 TEST(SpeakerOutputTest, WritesTheRecordingOnlyWhenAskedAndReportsAFailureAsALine) {
   const auto folder = testing::MakeTemporaryFolder();
-  SpeakerOutput recorded((folder / "out.wav").string());
+  SpeakerOutput recorded((folder / "out.wav").string(), SpeakerSound::Square);
   recorded.play({{0.0, 1.0, 500, false}}, 0, nullptr);
   recorded.play({}, 0.5, nullptr);  // silenced halfway
   EXPECT_EQ(recorded.writeRecording(1), "");
@@ -231,12 +233,12 @@ TEST(SpeakerOutputTest, WritesTheRecordingOnlyWhenAskedAndReportsAFailureAsALine
   EXPECT_NEAR(ZeroCrossings(wav, 0.0, 0.5), 500, 1);
   EXPECT_EQ(ZeroCrossings(wav, 0.51, 1.0), 0);
 
-  SpeakerOutput unrecorded("");
+  SpeakerOutput unrecorded("", SpeakerSound::Model);
   unrecorded.play({{0.0, 1.0, 500, false}}, 0, nullptr);
   EXPECT_EQ(unrecorded.writeRecording(1), "");
 
   const std::string missing = (folder / "no such folder" / "out.wav").string();
-  SpeakerOutput failing(missing);
+  SpeakerOutput failing(missing, SpeakerSound::Model);
   EXPECT_EQ(failing.writeRecording(1),
             "duvo: cannot write " + missing + ": No such file or directory\n");
   EXPECT_TRUE(failing.failed());
@@ -310,7 +312,7 @@ TEST(WavWriterTest, MixesTheStreamIntoTheTones) {
 TEST(SpeakerOutputTest, StreamsTheMachinesSamplesToDiskAtTheirTimes) {
   const auto folder = testing::MakeTemporaryFolder();
   const auto target = folder / "run.wav";
-  SpeakerOutput output(target.string());
+  SpeakerOutput output(target.string(), SpeakerSound::Square);
   output.play({{0.0, 0.5, 1000, false}}, 0, nullptr);
   constexpr std::size_t kFrame = 882;
   std::size_t given = 0;

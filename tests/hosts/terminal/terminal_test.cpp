@@ -430,7 +430,8 @@ TEST_F(TerminalTest, TheBellGoesToTheSoundCardOrElseToTheTerminal) {
     EXPECT_TRUE(pane->waitForEnd());
     EXPECT_EQ(pane->file("status"), "0");
   }
-  // The sound card played the bell's square wave.
+  // The sound card played the bell as the speaker's cone sounds it: not the
+  // square wave's two levels but a wave through many.
   const std::string samples = FileContents(audio);
   ASSERT_GT(samples.size(), 2u);
   std::set<std::int16_t> levels;
@@ -439,9 +440,8 @@ TEST_F(TerminalTest, TheBellGoesToTheSoundCardOrElseToTheTerminal) {
     std::memcpy(&sample, samples.data() + i, 2);
     levels.insert(sample);
   }
-  EXPECT_EQ(levels.size(), 3u);  // silence and the wave's two levels
+  EXPECT_GT(levels.size(), 100u);
   EXPECT_TRUE(levels.contains(0));
-  EXPECT_EQ(*levels.begin(), -*levels.rbegin());
 }
 
 TEST_F(TerminalTest, ASmallTerminalAsksToBeEnlargedAndAResizeRedraws) {

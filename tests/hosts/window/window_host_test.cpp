@@ -1,5 +1,6 @@
 // The window host on a virtual X server: keys typed through the server's
 // test extension, the window closed as a window manager closes it.
+#include <SDL.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -27,10 +28,12 @@
 #include "platform/hosts/hosts.h"
 #include "platform/hosts/shared/square_wave.h"
 #include "platform/internal/machine.h"
+#include "tests/support/file_contents.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/png_file.h"
 #include "tests/support/scoped_setting.h"
 #include "tests/support/stalled_printer.h"
+#include "tests/support/temporary_folder.h"
 #include "tests/support/virtual_display.h"
 #include "tests/support/wav_file.h"
 
@@ -193,6 +196,22 @@ class XUser {
     XTestFakeKeyEvent(display_, code, True, 0);
     XTestFakeKeyEvent(display_, code, False, 0);
     if (held_code != 0) XTestFakeKeyEvent(display_, held_code, False, 0);
+    XSync(display_, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+
+  // A key pressed with several others held.
+  void pressWith(KeySym key, const std::vector<KeySym>& held) {
+    XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+    for (const KeySym modifier : held) {
+      XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, modifier), True, 0);
+    }
+    const KeyCode code = XKeysymToKeycode(display_, key);
+    XTestFakeKeyEvent(display_, code, True, 0);
+    XTestFakeKeyEvent(display_, code, False, 0);
+    for (auto modifier = held.rbegin(); modifier != held.rend(); ++modifier) {
+      XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, *modifier), False, 0);
+    }
     XSync(display_, False);
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
   }
@@ -855,6 +874,8 @@ TEST_F(WindowHostTest, PlaysAToneOnTheSoundCardAndRecordsIt) {
   HostOptions options;
   options.scale = 1;
   options.record_audio_path = (folder / "played.wav").string();
+  // The bare square wave, whose half waves count the tone's time.
+  options.speaker = SpeakerSound::Square;
   int status = -1;
   {
     // The card opens when the first tone or the first frame needs it.
@@ -930,6 +951,220 @@ TEST_F(WindowHostTest, CtrlF5SavesTheScreenAtItsOwnSizeAndLeavesAPanelOnView) {
   EXPECT_EQ(picture.at(5, 5), (std::array<int, 3>{255, 255, 255}));
   EXPECT_EQ(picture.at(160, 100), (std::array<int, 3>{170, 0, 0}));
   EXPECT_TRUE(std::filesystem::exists(folder / "duvo-0002.png"));
+}
+
+TEST_F(WindowHostTest, CtrlF9SwitchesToTheVgaLookAndCtrlShiftF5SavesWhatTheWindowShows) {
+  const auto folder = testing::MakeTemporaryFolder();
+  HostOptions options;
+  options.scale = 2;
+  options.mute = true;
+  options.capture_directory = folder.string();
+  auto host = MakeWindowHost(options);
+  ASSERT_NE(host, nullptr);
+  std::vector<std::string> titles;
+  std::set<unsigned long> sharp_column, vga_column;
+  std::thread user([&] {
+    XUser x;
+    if (!x.findWindow()) return;
+    Eventually([&] { return x.middleColour() == 0xAA0000; });
+    for (int y = 400; y < 440; ++y) sharp_column.insert(x.colourAt(640, y));
+    x.press(XK_F9, XK_Control_L);
+    titles.push_back(x.awaitTitle("Duvo - VGA look - muted"));
+    Eventually([&] { return x.middleColour() != 0xAA0000; });
+    for (int y = 400; y < 440; ++y) vga_column.insert(x.colourAt(640, y));
+    // With Shift too: the window's own pixels.
+    x.pressWith(XK_F5, {XK_Control_L, XK_Shift_L});
+    titles.push_back(x.awaitTitle("Duvo - saved " + (folder / "duvo-0001.png").string() +
+                                  " - VGA look - muted"));
+    x.press(XK_F5, XK_Control_L);
+    titles.push_back(x.awaitTitle("Duvo - saved " + (folder / "duvo-0002.png").string() +
+                                  " - VGA look - muted"));
+    x.press(XK_F9, XK_Control_R);
+    Eventually([&] { return x.middleColour() == 0xAA0000; });
+    titles.push_back(
+        x.awaitTitle("Duvo - saved " + (folder / "duvo-0002.png").string() + " - muted"));
+    x.press(XK_Return);
+  });
+  const int status = RunOnHost(*host, [] {
+    SetScreenMode(13);
+    DrawLine(0, 0, 319, 199, 4, LineKind::FilledBox);
+    ReadLine("", false);
+  });
+  user.join();
+  EXPECT_EQ(status, 0);
+  ASSERT_EQ(titles.size(), 4u);
+  EXPECT_EQ(titles[0], "Duvo - VGA look - muted");
+  EXPECT_EQ(titles[3], "Duvo - saved " + (folder / "duvo-0002.png").string() + " - muted");
+  // Sharp: one colour. The VGA look: scan lines in red alone, their gaps darker.
+  EXPECT_EQ(sharp_column, (std::set<unsigned long>{0xAA0000}));
+  EXPECT_GT(vga_column.size(), 3u);
+  for (const unsigned long colour : vga_column)
+    EXPECT_EQ(colour & 0x00FFFF, 0u) << std::hex << colour;
+  // What the window showed, at its size; the mode's own pixels beside it.
+  const testing::PngPicture shown = testing::ReadPngPicture(folder / "duvo-0001.png");
+  EXPECT_EQ(shown.width, 1280);
+  EXPECT_EQ(shown.height, 960);
+  std::set<unsigned long> shown_column;
+  for (int y = 400; y < 440; ++y) {
+    const auto [red, green, blue] = shown.at(640, y);
+    shown_column.insert(static_cast<unsigned long>(red << 16 | green << 8 | blue));
+  }
+  EXPECT_EQ(shown_column, vga_column);
+  const testing::PngPicture own = testing::ReadPngPicture(folder / "duvo-0002.png");
+  EXPECT_EQ(own.width, 320);
+  EXPECT_EQ(own.at(160, 100), (std::array<int, 3>{170, 0, 0}));
+}
+
+TEST_F(WindowHostTest, AFileDroppedOnTheWindowIsCopiedIntoTheCurrentFolder) {
+  const auto from = testing::MakeTemporaryFolder();
+  std::ofstream(from / "GAME.ROM", std::ios::binary) << "cartridge";
+  std::filesystem::create_directory(from / "SAVES");
+  const testing::CurrentTemporaryFolder here;
+  auto host = OpenWindow();
+  ASSERT_NE(host, nullptr);
+  std::atomic<bool> reading{false};
+  std::vector<std::string> titles;
+  const auto drop = [](const std::filesystem::path& path) {
+    SDL_Event event{};
+    event.type = SDL_DROPFILE;
+    event.drop.file = SDL_strdup(path.c_str());
+    SDL_PushEvent(&event);
+  };
+  std::thread user([&] {
+    XUser x;
+    if (!x.findWindow()) return;
+    Eventually([&] { return reading.load(); });
+    drop(from / "GAME.ROM");
+    titles.push_back(x.awaitTitle("Duvo - copied GAME.ROM - muted"));
+    drop(from / "GAME.ROM");
+    titles.push_back(x.awaitTitle("Duvo - copied GAME-2.ROM - muted"));
+    drop(from / "SAVES");
+    titles.push_back(x.awaitTitle("Duvo - SAVES is a folder - muted"));
+    x.type("x");
+    x.press(XK_Return);
+  });
+  std::string line;
+  const int status = RunOnHost(*host, [&] {
+    WriteText("Drop");
+    reading = true;
+    line = ReadLine("", false);
+  });
+  user.join();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(titles, (std::vector<std::string>{"Duvo - copied GAME.ROM - muted",
+                                              "Duvo - copied GAME-2.ROM - muted",
+                                              "Duvo - SAVES is a folder - muted"}));
+  // The drops typed nothing.
+  EXPECT_EQ(line, "x");
+  EXPECT_EQ(testing::FileContents(here.path() / "GAME.ROM"), "cartridge");
+  EXPECT_EQ(testing::FileContents(here.path() / "GAME-2.ROM"), "cartridge");
+  EXPECT_FALSE(std::filesystem::exists(here.path() / "SAVES"));
+}
+
+// A Wayland compositor on the virtual X server whose display has twice the
+// pixels of its desktop units, as a high-density display has.
+class DoubleDensityCompositor {
+ public:
+  DoubleDensityCompositor() {
+    const char* path = "/usr/bin/weston";
+    if (access(path, X_OK) != 0) return;
+    runtime_ = testing::MakeTemporaryFolder();
+    std::filesystem::permissions(runtime_, std::filesystem::perms::owner_all);
+    pid_ = fork();
+    if (pid_ == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      const int quiet = open("/dev/null", O_RDWR);
+      for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) dup2(quiet, fd);
+      setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
+      execl(path, path, "--backend=x11-backend.so", "--socket=duvo-test", "--scale=2",
+            "--width=1280", "--height=1024", "--idle-time=0", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    running_ = Eventually([&] { return std::filesystem::exists(runtime_ / "duvo-test"); });
+  }
+  ~DoubleDensityCompositor() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  DoubleDensityCompositor(const DoubleDensityCompositor&) = delete;
+  DoubleDensityCompositor& operator=(const DoubleDensityCompositor&) = delete;
+
+  bool running() const { return running_; }
+  const std::filesystem::path& runtime() const { return runtime_; }
+
+ private:
+  std::filesystem::path runtime_;
+  pid_t pid_ = -1;
+  bool running_ = false;
+};
+
+// In a child process, which ends without the leak check: the Wayland
+// libraries and the GL driver behind the renderer keep memory to the end.
+TEST_F(WindowHostTest, OnAHighDensityDisplayTheWindowIsDrawnInAllItsPixels) {
+  const DoubleDensityCompositor compositor;
+  if (!compositor.running()) GTEST_SKIP() << "no Wayland compositor (weston) to scale the display";
+  const auto folder = testing::MakeTemporaryFolder();
+  int sizes[2];
+  ASSERT_EQ(pipe(sizes), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(sizes[0]);
+    setenv("XDG_RUNTIME_DIR", compositor.runtime().c_str(), 1);
+    setenv("WAYLAND_DISPLAY", "duvo-test", 1);
+    setenv("SDL_VIDEODRIVER", "wayland", 1);
+    HostOptions options;
+    options.scale = 1;
+    options.mute = true;
+    options.capture_directory = folder.string();
+    auto host = MakeWindowHost(options);
+    if (!host) _exit(90);
+    std::array<int, 4> measured{};
+    const int status = RunOnHost(*host, [&] {
+      SetScreenMode(0);
+      WriteText("High density");
+      WaitSeconds(0.2);
+      for (Uint32 id = 1; id < 1000; ++id) {
+        if (SDL_Window* window = SDL_GetWindowFromID(id)) {
+          SDL_GetWindowSize(window, &measured[0], &measured[1]);
+          SDL_GetWindowSizeInPixels(window, &measured[2], &measured[3]);
+          break;
+        }
+      }
+      // Ctrl+Shift+F5, as the window system would deliver it: what the window shows.
+      SDL_Event key{};
+      key.type = SDL_KEYDOWN;
+      key.key.keysym.sym = SDLK_F5;
+      key.key.keysym.mod = KMOD_LCTRL | KMOD_LSHIFT;
+      SDL_PushEvent(&key);
+      WaitSeconds(0.2);
+    });
+    host.reset();
+    if (write(sizes[1], measured.data(), sizeof measured) != sizeof measured) _exit(91);
+    _exit(status);
+  }
+  close(sizes[1]);
+  std::array<int, 4> measured{};
+  const bool told = read(sizes[0], measured.data(), sizeof measured) == sizeof measured;
+  close(sizes[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_TRUE(told);
+  // 640x480 in the desktop's units, twice as many pixels each way.
+  EXPECT_EQ(measured, (std::array<int, 4>{640, 480, 1280, 960}));
+  const testing::PngPicture shown = testing::ReadPngPicture(folder / "duvo-0001.png");
+  EXPECT_EQ(shown.width, 1280);
+  EXPECT_EQ(shown.height, 960);
+  // The text's first letter: the font's pixels, two window pixels each way.
+  int lit = 0;
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 20; ++x) lit += shown.at(x, y)[0] > 0;
+  }
+  EXPECT_GT(lit, 40);
 }
 
 // The longest run of silent samples between sounding ones, in seconds.

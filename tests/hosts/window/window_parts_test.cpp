@@ -1,5 +1,5 @@
 // The window host's parts that need no display: its hotkeys, lone modifiers,
-// screenshot names, title and pausable clock.
+// screenshot names, title, pausable clock, sharp picture and dropped files.
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/hosts/shared/monitor_look.h"
 #include "platform/hosts/shared/pausable_clock.h"
+#include "platform/hosts/window/dropped_file.h"
 #include "platform/hosts/window/hotkeys.h"
 #include "platform/hosts/window/screenshot_file.h"
 #include "platform/hosts/window/sdl_keys.h"
@@ -79,12 +81,22 @@ TEST(HotkeyTest, OnlyTheWindowsOwnCombinationsAreHotkeys) {
     std::optional<Hotkey> hotkey;
   };
   const std::vector<Case> cases = {
-      {SDLK_F5, KMOD_LCTRL, Hotkey::Screenshot}, {SDLK_F5, KMOD_RCTRL, Hotkey::Screenshot},
-      {SDLK_F8, KMOD_LCTRL, Hotkey::Mute},       {SDLK_PAUSE, KMOD_LALT, Hotkey::Pause},
-      {SDLK_F11, KMOD_RCTRL, Hotkey::Pause},     {SDLK_F5, KMOD_NONE, std::nullopt},
-      {SDLK_F5, KMOD_LSHIFT, std::nullopt},      {SDLK_F8, KMOD_LALT, std::nullopt},
-      {SDLK_PAUSE, KMOD_NONE, std::nullopt},     {SDLK_F11, KMOD_NONE, std::nullopt},
-      {SDLK_F12, KMOD_LCTRL, std::nullopt},      {SDLK_a, KMOD_LCTRL, std::nullopt},
+      {SDLK_F5, KMOD_LCTRL, Hotkey::Screenshot},
+      {SDLK_F5, KMOD_RCTRL, Hotkey::Screenshot},
+      {SDLK_F5, KMOD_LCTRL | KMOD_LSHIFT, Hotkey::ShownScreenshot},
+      {SDLK_F5, KMOD_RCTRL | KMOD_RSHIFT, Hotkey::ShownScreenshot},
+      {SDLK_F9, KMOD_LCTRL, Hotkey::Look},
+      {SDLK_F9, KMOD_NONE, std::nullopt},
+      {SDLK_F8, KMOD_LCTRL, Hotkey::Mute},
+      {SDLK_PAUSE, KMOD_LALT, Hotkey::Pause},
+      {SDLK_F11, KMOD_RCTRL, Hotkey::Pause},
+      {SDLK_F5, KMOD_NONE, std::nullopt},
+      {SDLK_F5, KMOD_LSHIFT, std::nullopt},
+      {SDLK_F8, KMOD_LALT, std::nullopt},
+      {SDLK_PAUSE, KMOD_NONE, std::nullopt},
+      {SDLK_F11, KMOD_NONE, std::nullopt},
+      {SDLK_F12, KMOD_LCTRL, std::nullopt},
+      {SDLK_a, KMOD_LCTRL, std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(HotkeyOf(Key(c.code, c.held)), c.hotkey)
@@ -298,6 +310,107 @@ TEST(WindowTitleTest, ShowsTheMessageForTwoSecondsBesideThePauseAndTheMute) {
   EXPECT_EQ(title.nextChange(12), kForever);
   title.setMuted(false);
   EXPECT_EQ(title.text(13), "Duvo - paused");
+  title.setVgaLook(true);
+  EXPECT_EQ(title.text(13), "Duvo - VGA look - paused");
+}
+
+// The sharp look draws what the window system's own scaled copy drew, pixel
+// for pixel, at integer and other sizes.
+TEST(SharpLookTest, IsTheWindowSystemsScaledCopyUnchanged) {
+  struct Case {
+    int picture_width, picture_height, window_width, window_height;
+  };
+  const std::vector<Case> cases = {
+      {640, 400, 640, 480},  {640, 400, 1280, 960},  {640, 350, 1366, 1024},
+      {320, 200, 1000, 750}, {640, 480, 1920, 1080}, {320, 200, 333, 250},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.picture_width) + "x" + std::to_string(c.picture_height) + " in " +
+                 std::to_string(c.window_width) + "x" + std::to_string(c.window_height));
+    std::vector<std::uint32_t> picture(static_cast<std::size_t>(c.picture_width) *
+                                       c.picture_height);
+    for (std::size_t i = 0; i < picture.size(); ++i) {
+      picture[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u >> 8);
+    }
+    std::vector<std::uint32_t> drawn(static_cast<std::size_t>(c.window_width) * c.window_height);
+    MonitorLook monitor;
+    monitor.drawWhole(Look::Sharp, {picture.data(), c.picture_width, c.picture_height},
+                      {drawn.data(), c.window_width, c.window_height, c.window_width});
+
+    std::vector<std::uint32_t> blitted(drawn.size(), 0);
+    SDL_Surface* from =
+        SDL_CreateRGBSurfaceWithFormatFrom(picture.data(), c.picture_width, c.picture_height, 32,
+                                           c.picture_width * 4, SDL_PIXELFORMAT_RGB888);
+    SDL_Surface* to =
+        SDL_CreateRGBSurfaceWithFormatFrom(blitted.data(), c.window_width, c.window_height, 32,
+                                           c.window_width * 4, SDL_PIXELFORMAT_RGB888);
+    ASSERT_NE(from, nullptr);
+    ASSERT_NE(to, nullptr);
+    const PictureRect rect = FourByThreeRect(c.window_width, c.window_height);
+    SDL_Rect view{rect.x, rect.y, rect.width, rect.height};
+    ASSERT_EQ(SDL_BlitScaled(from, nullptr, to, &view), 0);
+    SDL_FreeSurface(from);
+    SDL_FreeSurface(to);
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+      differing += (drawn[i] & 0xFFFFFF) != (blitted[i] & 0xFFFFFF);
+    }
+    EXPECT_EQ(differing, 0u);
+  }
+}
+
+TEST(DroppedFileTest, IsCopiedUnderItsOwnNameOrANewOneAndNeverOverAFile) {
+  const auto from = testing::MakeTemporaryFolder();
+  const auto into = testing::MakeTemporaryFolder();
+  std::ofstream(from / "GAME.ROM", std::ios::binary) << "cartridge";
+  std::ofstream(from / "noext", std::ios::binary) << "plain";
+  std::ofstream(into / "KEPT.GIF", std::ios::binary) << "kept";
+  std::ofstream(from / "KEPT.GIF", std::ios::binary) << "picture";
+  struct Case {
+    std::filesystem::path dropped;
+    std::string said;
+    std::filesystem::path copy;  // empty: none made
+    std::string contents;
+  };
+  const std::vector<Case> cases = {
+      {from / "GAME.ROM", "copied GAME.ROM", into / "GAME.ROM", "cartridge"},
+      {from / "GAME.ROM", "copied GAME-2.ROM", into / "GAME-2.ROM", "cartridge"},
+      {from / "KEPT.GIF", "copied KEPT-2.GIF", into / "KEPT-2.GIF", "picture"},
+      {from / "noext", "copied noext", into / "noext", "plain"},
+      {into / "KEPT.GIF", "KEPT.GIF is here already", {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dropped.string());
+    EXPECT_EQ(TakeDroppedFile(c.dropped, into), c.said);
+    if (!c.copy.empty()) {
+      EXPECT_EQ(testing::FileContents(c.copy), c.contents);
+    }
+  }
+  EXPECT_EQ(testing::FileContents(into / "KEPT.GIF"), "kept");
+}
+
+TEST(DroppedFileTest, AFolderOrAFileThatCannotBeReadIsRefused) {
+  const auto from = testing::MakeTemporaryFolder();
+  const auto into = testing::MakeTemporaryFolder();
+  std::filesystem::create_directory(from / "SAVES");
+  struct Case {
+    std::filesystem::path dropped;
+    std::string why;
+  };
+  const std::vector<Case> cases = {
+      {from / "SAVES", "SAVES is a folder"},
+      {from / "MISSING.ROM", "cannot read MISSING.ROM: No such file or directory"},
+      {"/dev/null", "null is not a file"},
+  };
+  for (const Case& c : cases) {
+    try {
+      TakeDroppedFile(c.dropped, into);
+      ADD_FAILURE() << c.dropped << " was taken";
+    } catch (const std::runtime_error& refused) {
+      EXPECT_EQ(std::string(refused.what()), c.why);
+    }
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(into));
 }
 
 TEST(PausableClockTest, StandsStillWhilePausedAndGoesOnFromThere) {
