@@ -31,6 +31,7 @@
 #include "tests/support/file_contents.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/png_file.h"
+#include "tests/support/processes.h"
 #include "tests/support/scoped_setting.h"
 #include "tests/support/stalled_printer.h"
 #include "tests/support/temporary_folder.h"
@@ -54,15 +55,8 @@ namespace duvo {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-bool Eventually(const std::function<bool()>& condition, double seconds = 10) {
-  const auto give_up = Clock::now() + std::chrono::duration<double>(seconds);
-  while (Clock::now() < give_up) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return condition();
-}
+using testing::Eventually;
+using testing::SignChanges;
 
 // The user at the X server: finds Duvo's window, types, looks and closes.
 class XUser {
@@ -469,18 +463,6 @@ TEST_F(WindowHostTest, ClosingWhileThePrinterWaitsEndsWithStatusZero) {
   EXPECT_TRUE(printed);
 }
 
-// Waits up to seconds for a child's end: its status as a shell reports it,
-// or nothing, its whole process group then killed.
-std::optional<int> AwaitChild(pid_t child, double seconds) {
-  int status = 0;
-  if (!Eventually([&] { return waitpid(child, &status, WNOHANG) == child; }, seconds)) {
-    kill(-child, SIGKILL);
-    waitpid(child, &status, 0);
-    return std::nullopt;
-  }
-  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
-}
-
 // The file's first number, or 0 while there is none.
 pid_t NumberIn(const std::filesystem::path& file) {
   pid_t number = 0;
@@ -514,7 +496,7 @@ std::optional<int> RunWindowInChild(const std::filesystem::path& folder,
     _exit(RunOnHost(*host, program));
   }
   meanwhile(child);
-  return AwaitChild(child, seconds);
+  return testing::AwaitEnd(child, seconds);
 }
 
 // SIGTERM while the printer waits ends the run as SIGTERM does, not through
@@ -845,17 +827,6 @@ TEST_F(WindowHostTest, TheSoundLibrarysMessagesStayOffStandardError) {
               0);
   }
   EXPECT_EQ(error_output.text(), "");
-}
-
-// Sign changes in 16-bit samples; silence counts none.
-int SignChanges(const std::vector<std::int16_t>& samples) {
-  int changes = 0, last = 0;
-  for (const std::int16_t sample : samples) {
-    const int sign = (sample > 0) - (sample < 0);
-    if (sign != 0 && last != 0 && sign != last) ++changes;
-    if (sign != 0) last = sign;
-  }
-  return changes;
 }
 
 std::vector<std::int16_t> ReadSamples(const std::filesystem::path& path, std::size_t skip_bytes) {
