@@ -23,32 +23,27 @@ mkdir "$sample/SAVES"
 
 shots="$top/docs/screenshots"
 mkdir -p "$shots"
+# Duvo on the headless host in the sample folder, with these options: it
+# logs in, takes the steps given on standard input and leaves by F10.
+run_duvo() {
+  {
+    printf 'wait 15\nkey Space\nwait 1\ntype Tester\nkey Enter\nwait 1\n'
+    cat
+    printf 'key F10\nwait 1\nkey Space\n'
+  } >"$script"
+  (cd "$sample" && "$build/shell/duvo" --headless "$@" --script "$script")
+}
+
 # The window's looks: the help panel at 1280x960.
 for look in sharp vga; do
-  cat >"$script" <<SCRIPT
-wait 15
-key Space
-wait 1
-type Tester
-key Enter
-wait 1
+  run_duvo --look="$look" <<SCRIPT
 key F1
 wait 1
 screenshot $shots/look-$look.png 1280x960
-key F10
-wait 1
-key Space
 SCRIPT
-  (cd "$sample" && "$build/shell/duvo" --headless --look="$look" --script "$script")
 done
 
-cat >"$script" <<SCRIPT
-wait 15
-key Space
-wait 1
-type Tester
-key Enter
-wait 1
+run_duvo <<SCRIPT
 screenshot $shots/header-frame.png
 key F1
 wait 1
@@ -56,10 +51,5 @@ screenshot $shots/help-panel.png
 key F2
 wait 1
 screenshot $shots/listing.png
-key F10
-wait 1
-key Space
 SCRIPT
-cd "$sample"
-"$build/shell/duvo" --headless --script "$script"
 echo "screenshots written to $shots"

@@ -3,26 +3,9 @@
 // so that the way out stays on view.
 (function () {
   "use strict";
+  var element = DuvoElements.element;
+  var button = DuvoElements.button;
   var screenshotNumber = 0;
-
-  function element(tag, properties, children) {
-    var made = document.createElement(tag);
-    Object.keys(properties || {}).forEach(function (key) {
-      if (key == "dataset") Object.assign(made.dataset, properties.dataset);
-      else if (key in made) made[key] = properties[key];
-      else made.setAttribute(key, properties[key]);
-    });
-    (children || []).forEach(function (child) { made.append(child); });
-    return made;
-  }
-
-  // A button that leaves the keyboard's focus on the screen.
-  function button(label, properties, action) {
-    var made = element("button", Object.assign({ type: "button", textContent: label }, properties));
-    made.addEventListener("pointerdown", function (event) { event.preventDefault(); });
-    made.addEventListener("click", action);
-    return made;
-  }
 
   function page() { return window.Module && Module.duvoPage; }
 
@@ -54,14 +37,7 @@
   function saveScreenshot() {
     screenCanvas().toBlob(function (blob) {
       screenshotNumber += 1;
-      var link = element("a", {
-        href: URL.createObjectURL(blob),
-        download: "duvo-" + String(screenshotNumber).padStart(4, "0") + ".png",
-      });
-      document.body.append(link);
-      link.click();
-      link.remove();
-      setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
+      DuvoElements.download(blob, "duvo-" + String(screenshotNumber).padStart(4, "0") + ".png");
     }, "image/png");
   }
 

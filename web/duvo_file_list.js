@@ -8,37 +8,13 @@
   var kArchiveName = "duvo-files.zip";
   var note = null;
   var estimate = null;
-
-  function element(tag, properties, children) {
-    var made = document.createElement(tag);
-    Object.keys(properties || {}).forEach(function (key) {
-      if (key == "dataset") Object.assign(made.dataset, properties.dataset);
-      else if (key in made) made[key] = properties[key];
-      else made.setAttribute(key, properties[key]);
-    });
-    (children || []).forEach(function (child) { made.append(child); });
-    return made;
-  }
-
-  // A button that leaves the keyboard's focus where it was (on the screen).
-  function button(label, properties, action) {
-    var made = element("button", Object.assign({ type: "button", textContent: label }, properties));
-    made.addEventListener("pointerdown", function (event) { event.preventDefault(); });
-    made.addEventListener("click", action);
-    return made;
-  }
+  var element = DuvoElements.element;
+  var button = DuvoElements.button;
+  var download = DuvoElements.download;
 
   function say(text) { note.textContent = text; }
 
   function showProblem(error) { say(String(error && error.message || error)); }
-
-  function download(blob, name) {
-    var link = element("a", { href: URL.createObjectURL(blob), download: name });
-    document.body.append(link);
-    link.click();
-    link.remove();
-    setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
-  }
 
   function refusals(refused) {
     return refused.map(function (entry) { return entry.name + " (" + entry.reason + ")"; }).join("; ");

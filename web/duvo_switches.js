@@ -35,13 +35,7 @@
   function page() { return window.Module && Module.duvoPage; }
 
   function toggle(id, label, on, flip) {
-    var made = document.createElement("button");
-    made.type = "button";
-    made.id = id;
-    made.textContent = label;
-    made.setAttribute("aria-pressed", String(on()));
-    made.addEventListener("pointerdown", function (event) { event.preventDefault(); });
-    made.addEventListener("click", function () {
+    var made = DuvoElements.button(label, { id: id, "aria-pressed": String(on()) }, function () {
       flip();
       made.setAttribute("aria-pressed", String(on()));
     });

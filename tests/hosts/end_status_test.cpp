@@ -4,20 +4,20 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/file_contents.h"
+#include "tests/support/processes.h"
 #include "tests/support/stalled_printer.h"
 #include "tests/support/temporary_folder.h"
 #include "tests/support/virtual_display.h"
@@ -29,39 +29,14 @@ namespace duvo {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-bool Eventually(const std::function<bool()>& condition, double seconds = 10) {
-  const auto give_up = Clock::now() + std::chrono::duration<double>(seconds);
-  while (Clock::now() < give_up) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return condition();
-}
+using testing::AwaitEnd;
+using testing::CommandOutput;
+using testing::Eventually;
 
 std::string Quote(const std::string& text) {
   std::string quoted = "'";
   for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return quoted + "'";
-}
-
-std::string Output(const std::string& command) {
-  std::string output;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[256];
-    for (std::size_t count; (count = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-      output.append(buffer, count);
-    }
-    pclose(pipe);
-  }
-  while (!output.empty() && (output.back() == '\n' || output.back() == ' ')) output.pop_back();
-  return output;
-}
-
-// The status a shell reports for a wait status.
-int ShellStatus(int wait_status) {
-  return WIFSIGNALED(wait_status) ? 128 + WTERMSIG(wait_status) : WEXITSTATUS(wait_status);
 }
 
 // Whether a viewable top-level window whose title starts with "Duvo" is on
@@ -115,17 +90,6 @@ pid_t StartDuvo(const fs::path& folder, const std::vector<std::string>& argument
   _exit(127);
 }
 
-// Waits up to seconds for the child's end: its status as a shell reports
-// it, or nothing (and the child killed).
-std::optional<int> AwaitEnd(pid_t child, double seconds = 10) {
-  int status = 0;
-  const bool ended = Eventually([&] { return waitpid(child, &status, WNOHANG) == child; }, seconds);
-  if (ended) return ShellStatus(status);
-  kill(child, SIGKILL);
-  waitpid(child, &status, 0);
-  return std::nullopt;
-}
-
 class EndStatusTest : public ::testing::Test {
  public:
   static void SetUpTestSuite() { display_ = new testing::VirtualDisplay(); }
@@ -165,7 +129,7 @@ class EndStatusTest : public ::testing::Test {
     const fs::path folder = testing::MakeTemporaryFolder();
     const std::string socket = "duvo-end-test-" + std::to_string(getpid());
     const auto tmux = [&](const std::string& arguments) {
-      return Output("tmux -L " + socket + " " + arguments + " 2>/dev/null");
+      return CommandOutput("tmux -L " + socket + " " + arguments + " 2>/dev/null");
     };
     std::ofstream(folder / "tmux.conf") << "set -g remain-on-exit on\nset -g status off\n";
     tmux("-f " + Quote((folder / "tmux.conf").string()) + " new-session -d -s pane -x 80 -y 25 " +
@@ -176,12 +140,12 @@ class EndStatusTest : public ::testing::Test {
     const bool booting = Eventually(
         [&] { return tmux("capture-pane -p -t pane").find("Duvo") != std::string::npos; });
     const std::string shell = tmux("display-message -p -t pane '#{pane_pid}'");
-    const std::string duvo = Output("cat /proc/" + shell + "/task/" + shell + "/children");
+    const std::string duvo =
+        testing::FileContents("/proc/" + shell + "/task/" + shell + "/children");
     if (booting && !duvo.empty()) {
       kill(std::stoi(duvo), signal_number);
-      if (Eventually(
-              [&] { return !Output("cat " + Quote((folder / "status").string())).empty(); })) {
-        status = std::stoi(Output("cat " + Quote((folder / "status").string())));
+      if (Eventually([&] { return !testing::FileContents(folder / "status").empty(); })) {
+        status = std::stoi(testing::FileContents(folder / "status"));
       }
     }
     tmux("kill-server");

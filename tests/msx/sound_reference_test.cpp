@@ -14,7 +14,7 @@
 #include "msx/sound/scc.h"
 #include "msx/sound/sound_mixer.h"
 #include "tests/msx/openmsx/openmsx_capture.h"
-#include "tests/msx/sound_spectrum.h"
+#include "tests/msx/sound_windows.h"
 
 namespace duvo::msx {
 namespace {
@@ -49,20 +49,6 @@ std::vector<float> RenderScript(const std::vector<std::uint8_t>& rom) {
   return samples;
 }
 
-template <typename Sample>
-std::size_t Onset(const std::vector<Sample>& samples, double threshold) {
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    if (std::abs(static_cast<double>(samples[i])) > threshold) return i;
-  }
-  return samples.size();
-}
-
-double Rms(const std::vector<float>& samples) {
-  double sum = 0;
-  for (float sample : samples) sum += double{sample} * sample;
-  return std::sqrt(sum / static_cast<double>(samples.size()));
-}
-
 TEST(SoundChipsAgainstOpenMsx, ScriptSoundsTheSame) {
   testing::CaptureOptions options;
   options.seconds = 8;
@@ -79,37 +65,15 @@ TEST(SoundChipsAgainstOpenMsx, ScriptSoundsTheSame) {
                                       std::istreambuf_iterator<char>());
   ASSERT_EQ(rom.size(), 0x4000u);
   const std::vector<float> ours = RenderScript(rom);
-  const std::size_t their_start = Onset(theirs, 0.02);
-  const std::size_t our_start = Onset(ours, 0.02);
-
+  // Windows 0.1, 0.2 and 0.3 s into each segment.
   const double segment_seconds = kSegmentFrames * static_cast<double>(kFrameCycles) / kCpuClockHz;
-  constexpr std::size_t kWindow = kRate / 10;
-  std::puts("segment window   ours Hz  openMSX Hz  ours level  openMSX level");
+  std::vector<test::SoundWindow> windows;
   for (int segment = 0; segment < kSegments; ++segment) {
     for (int window = 1; window <= 3; ++window) {
-      const auto offset =
-          static_cast<std::size_t>((segment * segment_seconds + window * 0.1) * kRate);
-      ASSERT_LE(our_start + offset + kWindow, ours.size()) << "our sound ends early";
-      ASSERT_LE(their_start + offset + kWindow, theirs.size()) << "openMSX's sound ends early";
-      const std::vector<float> our_window(
-          ours.begin() + static_cast<long>(our_start + offset),
-          ours.begin() + static_cast<long>(our_start + offset + kWindow));
-      const std::vector<float> their_window(
-          theirs.begin() + static_cast<long>(their_start + offset),
-          theirs.begin() + static_cast<long>(their_start + offset + kWindow));
-      const double our_hz = test::strongestTone(our_window, kRate).frequency;
-      const double their_hz = test::strongestTone(their_window, kRate).frequency;
-      const double our_level = Rms(our_window);
-      const double their_level = Rms(their_window);
-      std::printf("%7d %6d %9.1f %11.1f %11.4f %14.4f\n", segment, window, our_hz, their_hz,
-                  our_level, their_level);
-      if (segment != kNoiseSegment) {
-        EXPECT_NEAR(our_hz / their_hz, 1, 0.03) << "segment " << segment << ", window " << window;
-      }
-      EXPECT_NEAR(our_level / their_level, 1, 0.03)
-          << "segment " << segment << ", window " << window;
+      windows.push_back({segment * segment_seconds + window * 0.1, segment != kNoiseSegment});
     }
   }
+  test::ExpectSameWindows(ours, test::Onset(ours), theirs, test::Onset(theirs), kRate, windows);
 }
 
 }  // namespace

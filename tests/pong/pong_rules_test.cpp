@@ -137,45 +137,53 @@ Rally PlayFramesUntilOver(Rally rally, int max_frames, int& frames) {
   return rally;
 }
 
+// At a bottom corner the ball is out two frames later; at a top corner,
+// with the paddle there, it comes back.
 TEST(PongBounce, CornerBallsLeaveOrComeBack) {
-  int frames = 0;
-  Rally bottom_left;
-  bottom_left.ball_x = 10;
-  bottom_left.ball_y = 190;
-  bottom_left.direction = kDownLeft;
-  bottom_left.player_paddle_y = 150;
-  Rally out = PlayFramesUntilOver(bottom_left, 10, frames);
-  EXPECT_EQ(frames, 2);
-  EXPECT_EQ(out.ball_x, kPlayerMissedX);
+  struct LeavingCase {
+    const char* name;
+    Rally rally;
+    int expected_x;
+  };
+  const std::vector<LeavingCase> leaving = {
+      {"bottom left",
+       {.ball_x = 10, .ball_y = 190, .direction = kDownLeft, .player_paddle_y = 150},
+       kPlayerMissedX},
+      {"bottom right",
+       {.ball_x = 300, .ball_y = 190, .direction = kDownRight, .computer_paddle_y = 150},
+       kComputerMissedX},
+  };
+  for (const LeavingCase& c : leaving) {
+    int frames = 0;
+    const Rally out = PlayFramesUntilOver(c.rally, 10, frames);
+    EXPECT_EQ(frames, 2) << c.name;
+    EXPECT_EQ(out.ball_x, c.expected_x) << c.name;
+  }
 
-  Rally bottom_right;
-  bottom_right.ball_x = 300;
-  bottom_right.ball_y = 190;
-  bottom_right.direction = kDownRight;
-  bottom_right.computer_paddle_y = 150;
-  out = PlayFramesUntilOver(bottom_right, 10, frames);
-  EXPECT_EQ(frames, 2);
-  EXPECT_EQ(out.ball_x, kComputerMissedX);
-
-  Rally top_left;
-  top_left.ball_x = 10;
-  top_left.ball_y = 0;
-  top_left.direction = kUpLeft;
-  top_left.player_paddle_y = 0;
-  PlayFrame(top_left, PaddleKey::None, [] { return 0.95f; });
-  EXPECT_EQ(top_left.direction, kDownRight);
-  EXPECT_EQ(top_left.ball_x, 20);
-  EXPECT_EQ(top_left.ball_y, 10);
-
-  Rally top_right;
-  top_right.ball_x = 300;
-  top_right.ball_y = 0;
-  top_right.direction = kUpRight;
-  top_right.computer_paddle_y = 0;
-  PlayFrame(top_right, PaddleKey::None, [] { return 0.95f; });
-  EXPECT_EQ(top_right.direction, kDownLeft);
-  EXPECT_EQ(top_right.ball_x, 290);
-  EXPECT_EQ(top_right.ball_y, 10);
+  struct ReturningCase {
+    const char* name;
+    Rally rally;
+    int expected_direction, expected_x, expected_y;
+  };
+  const std::vector<ReturningCase> returning = {
+      {"top left",
+       {.ball_x = 10, .ball_y = 0, .direction = kUpLeft, .player_paddle_y = 0},
+       kDownRight,
+       20,
+       10},
+      {"top right",
+       {.ball_x = 300, .ball_y = 0, .direction = kUpRight, .computer_paddle_y = 0},
+       kDownLeft,
+       290,
+       10},
+  };
+  for (const ReturningCase& c : returning) {
+    Rally rally = c.rally;
+    PlayFrame(rally, PaddleKey::None, [] { return 0.95f; });
+    EXPECT_EQ(rally.direction, c.expected_direction) << c.name;
+    EXPECT_EQ(rally.ball_x, c.expected_x) << c.name;
+    EXPECT_EQ(rally.ball_y, c.expected_y) << c.name;
+  }
 }
 
 struct ComputerCase {
@@ -216,31 +224,33 @@ TEST(PongComputerPaddle, FollowsTheBallsNewRowThirteenTimesInFourteen) {
   }
 }
 
+// The draw is made for the ball's direction after its bounce.
 TEST(PongComputerPaddle, DecidesAfterTheBounceTurnsTheBall) {
-  // Bounced off the user's paddle toward the computer: the draw is made.
-  Rally rally;
-  rally.ball_x = 10;
-  rally.ball_y = 60;
-  rally.direction = kUpLeft;
-  int draws = 0;
-  PlayFrame(rally, PaddleKey::None, [&] {
-    ++draws;
-    return 0.0f;
-  });
-  EXPECT_EQ(rally.direction, kUpRight);
-  EXPECT_EQ(draws, 1);
-
-  // Returned by the computer's paddle toward the user: no draw.
-  rally.ball_x = 300;
-  rally.ball_y = 60;
-  rally.direction = kUpRight;
-  draws = 0;
-  PlayFrame(rally, PaddleKey::None, [&] {
-    ++draws;
-    return 0.0f;
-  });
-  EXPECT_EQ(rally.direction, kUpLeft);
-  EXPECT_EQ(draws, 0);
+  struct Case {
+    const char* name;
+    Rally rally;
+    int expected_direction, expected_draws;
+  };
+  const std::vector<Case> cases = {
+      {"bounced off the user's paddle toward the computer",
+       {.ball_x = 10, .ball_y = 60, .direction = kUpLeft},
+       kUpRight,
+       1},
+      {"returned by the computer's paddle toward the user",
+       {.ball_x = 300, .ball_y = 60, .direction = kUpRight},
+       kUpLeft,
+       0},
+  };
+  for (const Case& c : cases) {
+    Rally rally = c.rally;
+    int draws = 0;
+    PlayFrame(rally, PaddleKey::None, [&] {
+      ++draws;
+      return 0.0f;
+    });
+    EXPECT_EQ(rally.direction, c.expected_direction) << c.name;
+    EXPECT_EQ(draws, c.expected_draws) << c.name;
+  }
 }
 
 // A small generator of its own, so the long run below is the same every time.

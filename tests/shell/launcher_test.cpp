@@ -48,6 +48,21 @@ class LauncherTest : public ::testing::Test {
                       folder_);
   }
 
+  // F12, Shift to go on, the name, Enter and Shift to play; the screen
+  // then (after.txt) and 5 s later (later.txt); then F1 (help.txt).
+  HeadlessRun LaunchThenHelp(const std::string& name) {
+    return RunSession("key F12\nwait 0.5\nkey Shift\nwait 0.5\n" + KeysFor(name) +
+                          "key Enter\nkey Shift\nwait 0.5\ntext after.txt\nwait 5\n"
+                          "text later.txt\nkey F1\nwait 0.5\ntext help.txt\n" +
+                          std::string(kQuitScript),
+                      folder_);
+  }
+
+  // The row where F1's Help panel has its title.
+  static std::string HelpTitleRow(const HeadlessRun& run) { return RowOf(run.rows("help.txt"), 8); }
+  static inline const std::string kHelpTitle =
+      Row("< ---------------  H E L P -------------------- >", 2);
+
   std::vector<std::string> Arguments() const {
     std::vector<std::string> lines;
     std::ifstream in(folder_ / "arguments.txt");
@@ -100,45 +115,50 @@ INSTANTIATE_TEST_SUITE_P(
                                   "caf\u00E9 \u00BDsize \u2550.ROM"}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// The key that ends the first wait reaches the question: Enter answers it
+// with an empty name (the emulator starts with no argument), a letter
+// begins the name.
 TEST_F(LauncherTest, KeyThatEndsTheFirstWaitReachesTheQuestion) {
-  // Enter: an empty name, and the emulator starts with no argument.
-  const auto run = RunSession(
-      "key F12\nwait 0.5\nkey Enter\nwait 0.5\ntext launch.txt\nkey Shift\n"
-      "wait 0.5\n" +
-          std::string(kQuitScript),
-      folder_);
-  EXPECT_EQ(run.exit_status, 0);
-  EXPECT_EQ(RowOf(run.rows("launch.txt"), 21), Row("Press any key to play  ...", 2));
-  EXPECT_EQ(Arguments(), (std::vector<std::string>{"0"}));
-}
-
-TEST_F(LauncherTest, LetterThatEndsTheFirstWaitStartsTheName) {
-  const auto run = RunSession(
-      "key F12\nwait 0.5\nkey g\nwait 0.5\ntext question.txt\ntype ame.rom\n"
-      "key Enter\nwait 0.5\nkey Shift\nwait 0.5\n" +
-          std::string(kQuitScript),
-      folder_);
-  EXPECT_EQ(run.exit_status, 0);
-  EXPECT_EQ(RowOf(run.rows("question.txt"), 20), Row("Name of the ROM to Play:g", 2));
-  EXPECT_EQ(Arguments(), (std::vector<std::string>{"1", "game.rom"}));
+  struct Case {
+    std::string label;
+    std::string keys;  // after F12; shown.txt holds the screen to look at
+    int row;
+    std::string shown;
+    std::vector<std::string> arguments;
+  };
+  const std::vector<Case> cases = {
+      {"Enter",
+       "key Enter\nwait 0.5\ntext shown.txt\nkey Shift\nwait 0.5\n",
+       21,
+       Row("Press any key to play  ...", 2),
+       {"0"}},
+      {"a letter",
+       "key g\nwait 0.5\ntext shown.txt\ntype ame.rom\nkey Enter\nwait 0.5\nkey Shift\n"
+       "wait 0.5\n",
+       20,
+       Row("Name of the ROM to Play:g", 2),
+       {"1", "game.rom"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::remove(folder_ / "arguments.txt");
+    const auto run = RunSession("key F12\nwait 0.5\n" + c.keys + std::string(kQuitScript), folder_);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(RowOf(run.rows("shown.txt"), c.row), c.shown);
+    EXPECT_EQ(Arguments(), c.arguments);
+  }
 }
 
 // With no emulator the message stays on view, and the key that ends it is
 // the next prompt's first: here F1 opens the Help panel.
 TEST_F(LauncherTest, AMissingEmulatorIsReportedUntilAKeyThatReachesThePrompt) {
   emulator_.emplace("DUVO_EMULATOR", (folder_ / "absent").string());
-  const auto run =
-      RunSession("key F12\nwait 0.5\nkey Shift\nwait 0.5\n" + KeysFor("game.rom") +
-                     "key Enter\nkey Shift\nwait 0.5\ntext missing.txt\nwait 5\ntext later.txt\n"
-                     "key F1\nwait 0.5\ntext help.txt\n" +
-                     std::string(kQuitScript),
-                 folder_);
+  const auto run = LaunchThenHelp("game.rom");
   EXPECT_EQ(run.exit_status, 0);
-  for (const char* dump : {"missing.txt", "later.txt"}) {
+  for (const char* dump : {"after.txt", "later.txt"}) {
     EXPECT_EQ(RowOf(run.rows(dump), 22), Row("Bad command or file name")) << dump;
   }
-  EXPECT_EQ(RowOf(run.rows("help.txt"), 8),
-            Row("< ---------------  H E L P -------------------- >", 2));
+  EXPECT_EQ(HelpTitleRow(run), kHelpTitle);
 }
 
 // A name that names no file here is said on one line, on view until a key
@@ -173,19 +193,14 @@ TEST_F(LauncherTest, ANameThatIsNoFileHereIsSaidAndNothingStarts) {
     ScopedSetting path("PATH", (folder_ / "bin").string());
     ScopedSetting display("DISPLAY", c.display);
     ScopedSetting wayland_display("WAYLAND_DISPLAY", std::nullopt);
-    const auto run = RunSession("key F12\nwait 0.5\nkey Shift\nwait 0.5\n" + KeysFor(c.name) +
-                                    "key Enter\nkey Shift\nwait 0.5\ntext missing.txt\nwait 5\n"
-                                    "text later.txt\nkey F1\nwait 0.5\ntext help.txt\n" +
-                                    std::string(kQuitScript),
-                                folder_);
+    const auto run = LaunchThenHelp(c.name);
     EXPECT_EQ(run.exit_status, 0);
-    for (const char* dump : {"missing.txt", "later.txt"}) {
+    for (const char* dump : {"after.txt", "later.txt"}) {
       EXPECT_EQ(RowOf(run.rows(dump), 22), Row("File not found - " + c.name)) << dump;
       EXPECT_EQ(RowOf(run.rows(dump), 23), Row("")) << dump;
     }
     EXPECT_FALSE(fs::exists(folder_ / "arguments.txt")) << "an emulator ran";
-    EXPECT_EQ(RowOf(run.rows("help.txt"), 8),
-              Row("< ---------------  H E L P -------------------- >", 2));
+    EXPECT_EQ(HelpTitleRow(run), kHelpTitle);
   }
 }
 
@@ -219,22 +234,16 @@ TEST_F(LauncherTest, AnEmulatorThatFailsShowsItsLastErrorLinesUntilAKey) {
     std::ofstream(emulator) << "#!/bin/sh\n" << c.body << "\n";
     fs::permissions(emulator, fs::perms::owner_all);
     emulator_.emplace("DUVO_EMULATOR", emulator.string());
-    const auto run =
-        RunSession("key F12\nwait 0.5\nkey Shift\nwait 0.5\n" + KeysFor("game.rom") +
-                       "key Enter\nkey Shift\nwait 0.5\ntext failed.txt\nwait 5\ntext later.txt\n"
-                       "key F1\nwait 0.5\ntext help.txt\n" +
-                       std::string(kQuitScript),
-                   folder_);
+    const auto run = LaunchThenHelp("game.rom");
     EXPECT_EQ(run.exit_status, 0);
     // Shown or not, what stays on view until the key is the same.
-    for (const char* dump : {"failed.txt", "later.txt"}) {
+    for (const char* dump : {"after.txt", "later.txt"}) {
       for (int row = 22; row <= 24; ++row) {
         EXPECT_EQ(RowOf(run.rows(dump), row), Row(c.shown[static_cast<std::size_t>(row - 22)]))
             << dump << " row " << row;
       }
     }
-    EXPECT_EQ(RowOf(run.rows("help.txt"), 8),
-              Row("< ---------------  H E L P -------------------- >", 2));
+    EXPECT_EQ(HelpTitleRow(run), kHelpTitle);
   }
 }
 
@@ -262,12 +271,7 @@ TEST_P(InstalledEmulatorTest, PlaysWhereThereIsADisplayAndTheBuiltInMachineWhere
   ScopedSetting display("DISPLAY", displays.display);
   ScopedSetting wayland_display("WAYLAND_DISPLAY", displays.wayland_display);
   ScopedSetting cbios("DUVO_CBIOS", "no-cbios");
-  const auto run =
-      RunSession("key F12\nwait 0.5\nkey Shift\nwait 0.5\n" + KeysFor("game.rom") +
-                     "key Enter\nkey Shift\nwait 0.5\ntext after.txt\nwait 5\ntext later.txt\n"
-                     "key F1\nwait 0.5\ntext help.txt\n" +
-                     std::string(kQuitScript),
-                 folder_);
+  const auto run = LaunchThenHelp("game.rom");
   EXPECT_EQ(run.exit_status, 0);
   const bool plays =
       !displays.display.value_or("").empty() || !displays.wayland_display.value_or("").empty();
@@ -283,8 +287,7 @@ TEST_P(InstalledEmulatorTest, PlaysWhereThereIsADisplayAndTheBuiltInMachineWhere
           << dump;
     }
   }
-  EXPECT_EQ(RowOf(run.rows("help.txt"), 8),
-            Row("< ---------------  H E L P -------------------- >", 2));
+  EXPECT_EQ(HelpTitleRow(run), kHelpTitle);
 }
 
 INSTANTIATE_TEST_SUITE_P(Launcher, InstalledEmulatorTest,

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -56,19 +57,24 @@ inline WavSound ReadWavSound(const std::filesystem::path& path) {
   return sound;
 }
 
-// Sign changes of the wave between from and to seconds; silence counts none.
-inline int ZeroCrossings(const WavSound& wav, double from_seconds, double to_seconds) {
-  int crossings = 0;
+// Sign changes of a wave; silence counts none.
+inline int SignChanges(std::span<const std::int16_t> samples) {
+  int changes = 0;
   int last_sign = 0;
-  const auto first = static_cast<std::size_t>(from_seconds * wav.sample_rate);
-  const auto last =
-      std::min(wav.samples.size(), static_cast<std::size_t>(to_seconds * wav.sample_rate));
-  for (std::size_t i = first; i < last; ++i) {
-    const int sign = (wav.samples[i] > 0) - (wav.samples[i] < 0);
-    if (sign != 0 && last_sign != 0 && sign != last_sign) ++crossings;
+  for (const std::int16_t sample : samples) {
+    const int sign = (sample > 0) - (sample < 0);
+    if (sign != 0 && last_sign != 0 && sign != last_sign) ++changes;
     if (sign != 0) last_sign = sign;
   }
-  return crossings;
+  return changes;
+}
+
+// Sign changes of the wave between from and to seconds.
+inline int ZeroCrossings(const WavSound& wav, double from_seconds, double to_seconds) {
+  const auto last =
+      std::min(wav.samples.size(), static_cast<std::size_t>(to_seconds * wav.sample_rate));
+  const auto first = std::min(last, static_cast<std::size_t>(from_seconds * wav.sample_rate));
+  return SignChanges(std::span(wav.samples).subspan(first, last - first));
 }
 
 }  // namespace duvo::testing

@@ -16,6 +16,7 @@
 #include "platform/hosts/shared/speaker_record.h"
 #include "platform/hosts/shared/wav_writer.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/processes.h"
 #include "tests/support/wav_file.h"
 
 namespace duvo {
@@ -24,6 +25,7 @@ namespace {
 using namespace std::string_literals;
 
 using Wav = testing::WavSound;
+using testing::CommandOutput;
 using testing::ReadWavSound;
 using testing::ZeroCrossings;
 
@@ -104,21 +106,6 @@ TEST(WavHeaderTest, SaysTheSizesInRiffUpTo4GiBAndInRf64Beyond) {
     EXPECT_EQ(header.substr(72, 4), "data");
     EXPECT_EQ(LittleEndian(header, 76, 4), c.data_field);
   }
-}
-
-std::string CommandOutput(const std::string& command) {
-  std::string output;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[256];
-    for (std::size_t count; (count = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-      output.append(buffer, count);
-    }
-    pclose(pipe);
-  }
-  while (!output.empty() && std::isspace(static_cast<unsigned char>(output.back()))) {
-    output.pop_back();
-  }
-  return output;
 }
 
 // sox and ffmpeg, where installed, read the sample count of a short

@@ -31,6 +31,7 @@
 #include "tests/support/file_contents.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/png_file.h"
+#include "tests/support/processes.h"
 #include "tests/support/scoped_setting.h"
 #include "tests/support/stalled_printer.h"
 #include "tests/support/temporary_folder.h"
@@ -54,15 +55,8 @@ namespace duvo {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-bool Eventually(const std::function<bool()>& condition, double seconds = 10) {
-  const auto give_up = Clock::now() + std::chrono::duration<double>(seconds);
-  while (Clock::now() < give_up) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return condition();
-}
+using testing::Eventually;
+using testing::SignChanges;
 
 // The user at the X server: finds Duvo's window, types, looks and closes.
 class XUser {
@@ -469,18 +463,6 @@ TEST_F(WindowHostTest, ClosingWhileThePrinterWaitsEndsWithStatusZero) {
   EXPECT_TRUE(printed);
 }
 
-// Waits up to seconds for a child's end: its status as a shell reports it,
-// or nothing, its whole process group then killed.
-std::optional<int> AwaitChild(pid_t child, double seconds) {
-  int status = 0;
-  if (!Eventually([&] { return waitpid(child, &status, WNOHANG) == child; }, seconds)) {
-    kill(-child, SIGKILL);
-    waitpid(child, &status, 0);
-    return std::nullopt;
-  }
-  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
-}
-
 // The file's first number, or 0 while there is none.
 pid_t NumberIn(const std::filesystem::path& file) {
   pid_t number = 0;
@@ -514,7 +496,7 @@ std::optional<int> RunWindowInChild(const std::filesystem::path& folder,
     _exit(RunOnHost(*host, program));
   }
   meanwhile(child);
-  return AwaitChild(child, seconds);
+  return testing::AwaitEnd(child, seconds);
 }
 
 // SIGTERM while the printer waits ends the run as SIGTERM does, not through
@@ -653,71 +635,49 @@ TEST_F(WindowHostTest, KeysTypedWhileAnOutsideProgramRunsAreDropped) {
   EXPECT_EQ(line, "ok");
 }
 
-TEST_F(WindowHostTest, AResizedWindowKeepsTheFourByThreePictureInItsMiddle) {
-  auto host = OpenWindow();
-  ASSERT_NE(host, nullptr);
-  std::pair<int, int> resized;
-  unsigned long bar = 0, picture = 0, side = 0;
-  std::thread user([&] {
-    XUser x;
-    if (!x.findWindow()) return;
-    Eventually([&] { return x.middleColour() == 0xAA0000; });
-    x.resize(1280, 1024);
-    Eventually([&] { return x.size() == std::make_pair(1280, 1024); });
-    resized = x.size();
-    // 1280x1024 holds a 1280x960 picture with 32 rows of black above and below.
-    Eventually([&] { return x.colourAt(640, 40) == 0xAA0000; });
-    bar = x.colourAt(640, 16);
-    picture = x.colourAt(640, 40);
-    side = x.colourAt(2, 512);
-    x.type("x");
-    x.press(XK_Return);
-  });
-  std::string line = "not read";
-  const int status = RunOnHost(*host, [&] {
-    SetScreenMode(13);
-    DrawLine(0, 0, 319, 199, 4, LineKind::FilledBox);
-    line = ReadLine("", false);
-  });
-  user.join();
-  EXPECT_EQ(status, 0);
-  EXPECT_EQ(resized, std::make_pair(1280, 1024));
-  EXPECT_EQ(bar, 0x000000u);
-  EXPECT_EQ(picture, 0xAA0000u);
-  EXPECT_EQ(side, 0xAA0000u);
-  EXPECT_EQ(line, "x");
-}
-
-// With no window manager to do it, full screen fills the screen with the
-// window, and the 4:3 picture stands in its middle (1280x1024 holds a
-// 1280x960 picture with 32 rows of black above and below); Alt+Enter goes
-// there and back.
-TEST_F(WindowHostTest, FullScreenFillsTheScreenWithoutAWindowManager) {
-  for (const bool at_start : {true, false}) {
-    SCOPED_TRACE(at_start ? "--fullscreen" : "Alt+Enter");
+// A window of 1280x1024, resized or, with no window manager to do it, full
+// screen from the start or by Alt+Enter, holds the 4:3 picture in its
+// middle: 1280x960 with 32 rows of black above and below. Full screen fills
+// the screen from its corner, and Alt+Enter goes back to the window.
+TEST_F(WindowHostTest, AWindowOfTheScreensSizeKeepsTheFourByThreePictureInItsMiddle) {
+  struct Case {
+    std::string name;
+    bool fullscreen_option;
+    std::function<void(XUser&)> enlarge;  // once the picture is shown
+    bool full_screen;
+  };
+  const std::vector<Case> cases = {
+      {"resized", false, [](XUser& x) { x.resize(1280, 1024); }, false},
+      {"--fullscreen", true, [](XUser&) {}, true},
+      {"Alt+Enter", false, [](XUser& x) { x.press(XK_Return, XK_Alt_L); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     HostOptions options;
     options.scale = 1;
     options.mute = true;
-    options.fullscreen = at_start;
+    options.fullscreen = c.fullscreen_option;
     auto host = MakeWindowHost(options);
     ASSERT_NE(host, nullptr);
-    std::pair<int, int> full_size, full_place, back_size;
+    std::pair<int, int> large_size, large_place, back_size;
     unsigned long bar = 0, picture = 0, side = 0;
     std::thread user([&] {
       XUser x;
       if (!x.findWindow()) return;
       Eventually([&] { return x.middleColour() == 0xAA0000; });
-      if (!at_start) x.press(XK_Return, XK_Alt_L);
-      Eventually([&] { return x.size() == std::make_pair(1280, 1024); }, 3);
-      full_size = x.size();
-      full_place = x.place();
-      Eventually([&] { return x.colourAt(640, 40) == 0xAA0000; }, 3);
+      c.enlarge(x);
+      Eventually([&] { return x.size() == std::make_pair(1280, 1024); });
+      large_size = x.size();
+      large_place = x.place();
+      Eventually([&] { return x.colourAt(640, 40) == 0xAA0000; });
       bar = x.colourAt(640, 16);
       picture = x.colourAt(640, 40);
       side = x.colourAt(2, 512);
-      x.press(XK_Return, XK_Alt_L);
-      Eventually([&] { return x.size() == std::make_pair(640, 480); }, 3);
-      back_size = x.size();
+      if (c.full_screen) {
+        x.press(XK_Return, XK_Alt_L);
+        Eventually([&] { return x.size() == std::make_pair(640, 480); }, 3);
+        back_size = x.size();
+      }
       x.type("x");
       x.press(XK_Return);
     });
@@ -729,13 +689,15 @@ TEST_F(WindowHostTest, FullScreenFillsTheScreenWithoutAWindowManager) {
     });
     user.join();
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(full_size, std::make_pair(1280, 1024));
-    EXPECT_EQ(full_place, std::make_pair(0, 0));
+    EXPECT_EQ(large_size, std::make_pair(1280, 1024));
     EXPECT_EQ(bar, 0x000000u);
     EXPECT_EQ(picture, 0xAA0000u);
     EXPECT_EQ(side, 0xAA0000u);
-    EXPECT_EQ(back_size, std::make_pair(640, 480));
-    EXPECT_EQ(line, "x") << "Alt+Enter types nothing";
+    if (c.full_screen) {
+      EXPECT_EQ(large_place, std::make_pair(0, 0));
+      EXPECT_EQ(back_size, std::make_pair(640, 480));
+    }
+    EXPECT_EQ(line, "x") << "the keys typed, and nothing for Alt+Enter";
   }
 }
 
@@ -845,17 +807,6 @@ TEST_F(WindowHostTest, TheSoundLibrarysMessagesStayOffStandardError) {
               0);
   }
   EXPECT_EQ(error_output.text(), "");
-}
-
-// Sign changes in 16-bit samples; silence counts none.
-int SignChanges(const std::vector<std::int16_t>& samples) {
-  int changes = 0, last = 0;
-  for (const std::int16_t sample : samples) {
-    const int sign = (sample > 0) - (sample < 0);
-    if (sign != 0 && last != 0 && sign != last) ++changes;
-    if (sign != 0) last = sign;
-  }
-  return changes;
 }
 
 std::vector<std::int16_t> ReadSamples(const std::filesystem::path& path, std::size_t skip_bytes) {

@@ -16,7 +16,7 @@
 #include "tests/msx/machine/machine_fixture.h"
 #include "tests/msx/openmsx/colour_classes.h"
 #include "tests/msx/openmsx/openmsx_capture.h"
-#include "tests/msx/sound_spectrum.h"
+#include "tests/msx/sound_windows.h"
 
 namespace duvo::msx {
 namespace {
@@ -137,13 +137,6 @@ TEST(MachineAgainstOpenMsx, PaletteGivesOpenMsxsColours) {
   EXPECT_EQ(differing, 0);
 }
 
-std::size_t Onset(const std::vector<float>& samples) {
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    if (std::abs(samples[i]) > 0.02f) return i;
-  }
-  return samples.size();
-}
-
 // Where theirs lines up with ours[our_start]: their onset moved by the lag,
 // within 20 samples, that best correlates the tenth of a second after it
 // (the two outputs' filters cross a threshold at different samples).
@@ -167,25 +160,11 @@ std::size_t LinedUp(const std::vector<float>& ours, std::size_t our_start,
   return best_start;
 }
 
-double Rms(const float* samples, std::size_t count) {
-  double sum = 0;
-  for (std::size_t i = 0; i < count; ++i) sum += double{samples[i]} * samples[i];
-  return std::sqrt(sum / static_cast<double>(count));
-}
-
-struct Window {
-  double seconds;  // from the onset
-  bool tone;       // a tone to compare, not noise
-};
-
-// Frequency and level agree within 3 % a window, the envelopes' and the
-// SCC's too.
-constexpr double kTolerance = 0.03;
-
 // Ours and openMSX's sound from `from` to `to` seconds, lined up at the
-// first sound in each, compared per 100 ms window from each start given.
+// first sound in each, compared per 100 ms window from each start given:
+// frequency and level within 3 %, the envelopes' and the SCC's too.
 void ExpectSameSound(const std::string& cartridge, double from, double to,
-                     const std::vector<Window>& windows) {
+                     const std::vector<test::SoundWindow>& windows) {
   auto machine = MakeMachine(cartridge);
   if (!machine) GTEST_SKIP() << machine.error();
   const auto capture = CaptureOrSkip(cartridge, At(to, from));
@@ -203,37 +182,15 @@ void ExpectSameSound(const std::string& cartridge, double from, double to,
   machine->runUntil(Seconds(to));
   machine->takeSamples(ours);
 
-  const std::size_t our_start = Onset(ours);
-  const std::size_t their_start = LinedUp(ours, our_start, theirs, Onset(theirs));
-  constexpr std::size_t kWindow = kRate / 10;
-  std::printf("window   ours Hz  openMSX Hz  ours level  openMSX level\n");
-  for (const Window& window : windows) {
-    const auto offset = static_cast<std::size_t>(window.seconds * kRate);
-    ASSERT_LE(our_start + offset + kWindow, ours.size()) << "our sound ends early";
-    ASSERT_LE(their_start + offset + kWindow, theirs.size()) << "openMSX's sound ends early";
-    const std::vector<float> our_window(
-        ours.begin() + static_cast<long>(our_start + offset),
-        ours.begin() + static_cast<long>(our_start + offset + kWindow));
-    const std::vector<float> their_window(
-        theirs.begin() + static_cast<long>(their_start + offset),
-        theirs.begin() + static_cast<long>(their_start + offset + kWindow));
-    const double our_level = Rms(our_window.data(), kWindow);
-    const double their_level = Rms(their_window.data(), kWindow);
-    const double our_hz = test::strongestTone(our_window, kRate).frequency;
-    const double their_hz = test::strongestTone(their_window, kRate).frequency;
-    std::printf("%5.1f s %9.1f %11.1f %11.4f %14.4f\n", window.seconds, our_hz, their_hz, our_level,
-                their_level);
-    if (window.tone) {
-      EXPECT_NEAR(our_hz / their_hz, 1, kTolerance) << "at " << window.seconds << " s";
-    }
-    EXPECT_NEAR(our_level / their_level, 1, kTolerance) << "at " << window.seconds << " s";
-  }
+  const std::size_t our_start = test::Onset(ours);
+  const std::size_t their_start = LinedUp(ours, our_start, theirs, test::Onset(theirs));
+  test::ExpectSameWindows(ours, our_start, theirs, their_start, kRate, windows);
 }
 
 // Eight stretches of half a second: tones on A, B, C, all three, noise, a
 // decaying envelope, a triangle envelope, silence (see sound.asm).
 TEST(MachineAgainstOpenMsx, SoundCartridgeSoundsTheSame) {
-  std::vector<Window> windows;
+  std::vector<test::SoundWindow> windows;
   const double stretch = 25.0 * MsxMachine::kCyclesPerFrame / MsxMachine::kCyclesPerSecond;
   for (int index = 0; index < 7; ++index) {
     for (double within : {0.1, 0.2, 0.3}) windows.push_back({index * stretch + within, index != 4});

@@ -12,14 +12,7 @@ steps           equ 0C300h          ; 32 of dy, dx
 
 start:
         di
-        set_register 1, 80h
-        set_register 0, 00h
-        set_register 2, 06h     ; names at 1800h
-        set_register 3, 80h     ; colours at 2000h
-        set_register 4, 00h     ; patterns at 0000h
-        set_register 5, 36h     ; sprite attributes at 1B00h
-        set_register 6, 07h     ; sprite patterns at 3800h
-        set_register 7, 04h
+        graphic1_registers 04h
         ld hl, 0000h
         ld bc, 0800h
         ld de, 0ACE1h
@@ -164,12 +157,6 @@ sweep:
         cp 6
         jr nz, sweep
         jr frame
-
-wait_frame:
-        in a, (vdp_control)
-        rla
-        jr nc, wait_frame
-        ret
 
 show_sprites:
         ld hl, attributes

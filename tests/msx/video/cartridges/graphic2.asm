@@ -23,22 +23,8 @@ start:
         ld bc, 1800h
         ld de, 5EEDh
         call noise_to_vram
-        ld hl, 1800h
-        call write_address
-        ld c, 3
-names:
-        ld b, 0
-names_third:
-        ld a, b
-        out (vdp_data), a
-        inc b
-        jr nz, names_third
-        dec c
-        jr nz, names
-        ld hl, 1B00h
-        ld bc, 1
-        ld a, 208
-        call fill_vram
+        call names_in_thirds
+        call no_sprites
         set_register 1, 0C0h
         jp finish
 

@@ -22,10 +22,7 @@ start:
         ld bc, 0300h
         ld de, 1D1Dh
         call noise_to_vram
-        ld hl, 1B00h
-        ld bc, 1
-        ld a, 208
-        call fill_vram
+        call no_sprites
         set_register 1, 0C8h
         jp finish
 

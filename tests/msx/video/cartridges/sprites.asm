@@ -6,14 +6,7 @@
 
 start:
         di
-        set_register 1, 80h
-        set_register 0, 00h
-        set_register 2, 06h     ; names at 1800h
-        set_register 3, 80h     ; colours at 2000h
-        set_register 4, 00h     ; patterns at 0000h
-        set_register 5, 36h     ; sprite attributes at 1B00h
-        set_register 6, 07h     ; sprite patterns at 3800h
-        set_register 7, 07h
+        graphic1_registers 07h
         ld hl, 0000h
         ld bc, 8
         ld a, 3Ch

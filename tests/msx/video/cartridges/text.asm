@@ -22,10 +22,7 @@ start:
         ld bc, 1000h
         ld de, 0C0DEh
         call noise_to_vram
-        ld hl, 1B00h
-        ld bc, 1
-        ld a, 208
-        call fill_vram
+        call no_sprites
         call settle
         set_register 1, MODE1
         jp finish
