@@ -432,17 +432,24 @@ TEST(Z80Timing, OneWaitStateInEachM1Cycle) {
 // While a bus call runs, cycles() is the T-state its machine cycle begins.
 TEST(Z80Timing, EachAccessSeesItsOwnMachineCycle) {
   Machine m(1);
-  m.load(0, {0xD3, 0x98, 0xDD, 0x36, 0x02, 0x77, 0xC5});
-  m.r().af = 0x1200, m.r().ix = 0x4000;
+  m.load(0, {0xD3, 0x98, 0xDD, 0x36, 0x02, 0x77, 0xC5, 0xDB, 0x99, 0xED, 0x78});
+  m.r().af = 0x1200, m.r().bc = 0x0099, m.r().ix = 0x4000;
   m.bus.cpu = &m.cpu;
   m.cpu.step();  // OUT (98h),A: M1 5, the operand 3, then the port
   m.cpu.step();  // LD (IX+2),77h: M1 5, M1 5, d 3, n 5, then the write
   m.cpu.step();  // PUSH BC: M1 6, then SP-1, then SP-2
-  ASSERT_EQ(m.bus.log.size(), 4u);
+  m.cpu.step();  // IN A,(99h): M1 5, the operand 3, then the port
+  m.cpu.step();  // IN A,(C): M1 5, M1 5, then the port
+  ASSERT_EQ(m.bus.log.size(), 6u);
   EXPECT_EQ(m.bus.log[0], (BusAccess{BusAccess::kOut, 0x1298, 0x12, 8}));
   EXPECT_EQ(m.bus.log[1], (BusAccess{BusAccess::kWrite, 0x4002, 0x77, 12 + 18}));
   EXPECT_EQ(m.bus.log[2].t_state, 12 + 21 + 6);
   EXPECT_EQ(m.bus.log[3].t_state, 12 + 21 + 9);
+  EXPECT_EQ(m.bus.log[4].kind, BusAccess::kIn);
+  EXPECT_EQ(m.bus.log[4].t_state, 12 + 21 + 12 + 8);
+  EXPECT_EQ(m.bus.log[5].kind, BusAccess::kIn);
+  EXPECT_EQ(m.bus.log[5].address, 0x0099);
+  EXPECT_EQ(m.bus.log[5].t_state, 12 + 21 + 12 + 12 + 10);
 }
 
 // SCF and CCF take bits 3 and 5 from F and A together: the values openMSX 18's

@@ -43,13 +43,15 @@ std::vector<CartridgeRun> Runs() {
       {"machine_plain32", 4},  {"machine_ascii8", 4},     {"machine_ascii16", 4},
       {"machine_konami", 4},   {"machine_konami_scc", 4},
   };
-  // The video chip's cartridges, each a still picture by 4 s, but the one
-  // that changes registers in the middle of lines: openMSX shows a change
-  // from the middle of its line, our chip from a line's start (the video
-  // chip's own test of it leaves those lines out).
+  // The video chip's cartridges, each a still picture by 4 s, but two: the
+  // one that changes registers in the middle of lines (openMSX shows a
+  // change from the middle of its line, our chip from a line's start; the
+  // video chip's own test of it leaves those lines out), and the frame
+  // flag's sweeps, whose records depend on the T-state at which C-BIOS
+  // starts the cartridge (the video chip's test replays openMSX's reads).
   std::istringstream video(DUVO_VIDEO_CARTRIDGES);
   for (std::string name; std::getline(video, name, ',');) {
-    if (name != "video_timing") runs.push_back({name, 4});
+    if (name != "video_timing" && name != "video_frame_flag") runs.push_back({name, 4});
   }
   return runs;
 }

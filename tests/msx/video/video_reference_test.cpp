@@ -21,6 +21,12 @@ constexpr int kFinished = 0xC000;
 constexpr int kFinalStatus = 0xC001;
 constexpr int kRecords = 0xC100;
 
+// IN A,(n) and OUT (n),A reach the port 8 T-states into the instruction:
+// its M1 (4 and the MSX's wait state) and the operand's read (3). IN A,(C)
+// reaches it after two M1s, 10 in.
+constexpr std::uint64_t kPortAccess = 8;
+constexpr std::uint64_t kPortAccessThroughC = 10;
+
 class VideoReference : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(VideoReference, PictureAndStatusAreOpenMsxs) {
@@ -115,11 +121,10 @@ TEST(VideoTimingOnOpenMsx, ChangesLandOnItsLinesAndFlagsRiseAtItsMoments) {
   ASSERT_EQ(capture->ram[kFinished], 'V') << "the cartridge did not finish";
   ASSERT_GT(capture->hits.size(), 100u);
 
-  // A poll is IN (12 T-states with the M1 wait, reading at its 9th), RLA and
-  // JR: 30 a round; `found` comes 25 after the start of the IN that saw it.
-  constexpr std::uint64_t kSeen = 25 - 9, kRound = 30;
-  // An OUT writes at its 9th T-state.
-  constexpr std::uint64_t kWrite = 9;
+  // A poll is IN (12 T-states with the M1 wait), RLA and JR: 30 a round;
+  // `found` comes 25 after the start of the IN that saw it.
+  constexpr std::uint64_t kSeen = 25 - kPortAccess, kRound = 30;
+  constexpr std::uint64_t kWrite = kPortAccess;
   VideoChip flags;
   int polls = 0;
   for (const testing::BreakpointHit& hit : capture->hits) {
@@ -169,6 +174,64 @@ TEST(VideoTimingOnOpenMsx, ChangesLandOnItsLinesAndFlagsRiseAtItsMoments) {
   const testing::ColourClassComparison comparison =
       testing::CompareColourClasses(ours, kPictureWidth, theirs);
   EXPECT_EQ(comparison.mismatched_pixels, 0) << comparison.description;
+}
+
+// The frame flag's sweeps: openMSX's status reads, each a frame and one
+// T-state after the one before, replayed on our chip at the moments they
+// reached the port; each sees the flag exactly where openMSX's did. Each
+// sweep passes the flag's rise, so the T-state at which a read first sees
+// it is pinned on both sides, for two instructions that reach the port at
+// different points.
+TEST(VideoFrameFlagOnOpenMsx, ReadsSeeTheFlagFromOpenMsxsTState) {
+  struct Sweep {
+    const char* read_label;
+    const char* clear_label;
+    std::uint64_t port_access;
+    int records;
+  };
+  const Sweep sweeps[] = {
+      {"read_immediate", "clear_immediate", kPortAccess, kRecords},
+      {"read_through_c", "clear_through_c", kPortAccessThroughC, kRecords + 64},
+  };
+  testing::CaptureOptions options;
+  options.seconds = 6;
+  for (const Sweep& sweep : sweeps) {
+    options.trace_labels.push_back(sweep.read_label);
+    options.trace_labels.push_back(sweep.clear_label);
+  }
+  const auto capture = CaptureOrSkip("video_frame_flag", options);
+  if (!capture) GTEST_SKIP() << capture.error();
+  ASSERT_EQ(capture->ram[kFinished], 'V') << "the cartridge did not finish";
+
+  for (const Sweep& sweep : sweeps) {
+    SCOPED_TRACE(sweep.read_label);
+    VideoChip chip;
+    int read = 0;
+    std::uint64_t last_read = 0;
+    int seen = 0;
+    for (const testing::BreakpointHit& hit : capture->hits) {
+      if (hit.label == sweep.clear_label) {
+        chip.readStatus(hit.cycle + kPortAccess);
+      } else if (hit.label == sweep.read_label) {
+        if (read > 0) {
+          EXPECT_EQ(hit.cycle - last_read, VideoChip::kCyclesPerFrame + 1) << "read " << read;
+        }
+        last_read = hit.cycle;
+        const bool theirs = (capture->ram[sweep.records + read] & 0x80) != 0;
+        const bool ours = (chip.readStatus(hit.cycle + sweep.port_access) & 0x80) != 0;
+        EXPECT_EQ(ours, theirs) << "read " << read << " at T-state " << hit.cycle << ", "
+                                << (hit.cycle - VideoChip::kFirstFrameCycle) %
+                                       VideoChip::kCyclesPerFrame
+                                << " into the frame";
+        seen += theirs;
+        ++read;
+      }
+    }
+    EXPECT_EQ(read, 64);
+    // Both sides of the rise: the sweep did not begin or end on it.
+    EXPECT_GT(seen, 0);
+    EXPECT_LT(seen, read);
+  }
 }
 
 }  // namespace
