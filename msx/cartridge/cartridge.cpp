@@ -29,15 +29,18 @@ std::string kilobytes(std::size_t bytes) {
 
 }  // namespace
 
-Cartridge::Cartridge(std::span<const std::uint8_t> rom, std::optional<Mapper> mapper)
-    : rom_(rom.begin(), rom.end()) {
-  if (rom.empty()) {
-    throw CartridgeError("The file is empty.");
-  }
-  if (rom.size() > kMaxRomSize) {
+void refuseTooLargeRom(std::size_t size) {
+  if (size > kMaxRomSize) {
     throw CartridgeError("The file is larger than " + kilobytes(kMaxRomSize) +
                          ", more than any cartridge holds.");
   }
+}
+
+Cartridge::Cartridge(std::span<const std::uint8_t> rom, std::optional<Mapper> mapper) {
+  if (rom.empty()) {
+    throw CartridgeError("The file is empty.");
+  }
+  refuseTooLargeRom(rom.size());
   bool header = false;
   for (std::size_t offset = 0; offset < rom.size(); offset += kPage) {
     header = header || hasHeader(rom, offset);
@@ -57,6 +60,7 @@ Cartridge::Cartridge(std::span<const std::uint8_t> rom, std::optional<Mapper> ma
     throw CartridgeError("A " + std::string(mapperName(mapper_)) + " cartridge of " +
                          kilobytes(size) + " does not exist: they hold whole 8 KB banks.");
   }
+  rom_.assign(rom.begin(), rom.end());
   blocks_ = size / kBlock;
   std::size_t rounded = 1;
   while (rounded < blocks_) {

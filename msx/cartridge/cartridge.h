@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -14,10 +15,15 @@
 
 namespace duvo::msx {
 
+// Throws CartridgeError when `size` bytes are more than any cartridge holds
+// (kMaxRomSize): for whoever keeps a cartridge's bytes, before copying them.
+void refuseTooLargeRom(std::size_t size);
+
 class Cartridge {
  public:
-  // Throws CartridgeError when the bytes are not a cartridge: no "AB" header
-  // at the start of any 16 KB page, or a size no mapper takes. The mapper is
+  // Throws CartridgeError when the bytes are not a cartridge: empty, larger
+  // than kMaxRomSize (checked before they are copied), no "AB" header at the
+  // start of any 16 KB page, or a size no mapper takes. The mapper is
   // guessed unless given.
   explicit Cartridge(std::span<const std::uint8_t> rom, std::optional<Mapper> mapper = {});
   Cartridge(const Cartridge&) = delete;

@@ -1,15 +1,17 @@
-// The one exception the MSX engine throws: a file it refuses to run as a
-// cartridge. what() says why, in words a user can be shown.
+// A file the MSX engine refuses to run as a cartridge, one of its errors
+// (MachineError, msx/machine_error.h). what() says why, in words a user can
+// be shown.
 #pragma once
 
-#include <stdexcept>
 #include <string>
+
+#include "msx/machine_error.h"
 
 namespace duvo::msx {
 
-class CartridgeError : public std::runtime_error {
+class CartridgeError : public MachineError {
  public:
-  explicit CartridgeError(const std::string& reason) : std::runtime_error(reason) {}
+  explicit CartridgeError(const std::string& reason) : MachineError(reason) {}
 };
 
 }  // namespace duvo::msx

@@ -19,8 +19,10 @@ enum class Mapper : std::uint8_t {
 
 std::string_view mapperName(Mapper mapper);
 
-// The largest ROM any mapper takes: 256 banks of 16 KB. A caller reads a
-// file with this bound (one byte more tells it is too large).
+// The largest ROM any mapper takes: 256 banks of 16 KB. A caller reading a
+// cartridge file reads at most kMaxRomSize + 1 bytes of it: the one byte
+// more tells that the file is too large, which the engine then refuses
+// before copying anything, so that no file is ever read or held whole.
 inline constexpr std::size_t kMaxRomSize = 4 * 1024 * 1024;
 
 // The mapper a ROM most likely needs: plain below 64 KB, and at 64 KB unless

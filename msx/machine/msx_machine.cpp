@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "msx/cartridge/cartridge.h"
+
 namespace duvo::msx {
 
 namespace {
@@ -17,9 +19,11 @@ void CheckSize(std::span<const std::uint8_t> bytes, std::size_t size, const char
 
 MsxMachine::MsxMachine(const Bios& bios, std::span<const std::uint8_t> cartridge,
                        std::optional<Mapper> mapper, int sample_rate)
-    : cartridge_(cartridge.begin(), cartridge.end()), mapper_(mapper), sample_rate_(sample_rate) {
+    : mapper_(mapper), sample_rate_(sample_rate) {
   CheckSize(bios.main_rom, kMainRomSize, "cbios_main_msx1.rom");
   CheckSize(bios.logo_rom, kLogoRomSize, "cbios_logo_msx1.rom");
+  refuseTooLargeRom(cartridge.size());
+  cartridge_.assign(cartridge.begin(), cartridge.end());
   std::copy(bios.main_rom.begin(), bios.main_rom.end(), main_rom_.begin());
   std::copy(bios.logo_rom.begin(), bios.logo_rom.end(), logo_rom_.begin());
   rebuild(nullptr);

@@ -5,8 +5,9 @@
 //
 // The caller hands in the BIOS and cartridge bytes (the machine reads no
 // files): C-BIOS's cbios_main_msx1.rom (32 KB) and cbios_logo_msx1.rom
-// (16 KB), as Debian's cbios installs them in /usr/share/cbios. A cartridge
-// file should be read with the bound kMaxRomSize (mapper.h).
+// (16 KB), as Debian's cbios installs them in /usr/share/cbios. A caller
+// reads at most kMaxRomSize + 1 bytes of a cartridge file (mapper.h); more
+// than kMaxRomSize are refused before they are copied.
 //
 // Time is counted in T-states of the processor's clock (kCpuClockHz a
 // second) since the machine was made; it goes only forward, across resets
@@ -19,7 +20,6 @@
 #include <memory>
 #include <optional>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -28,15 +28,17 @@
 #include "msx/machine/motherboard.h"
 #include "msx/machine/msx_keys.h"
 #include "msx/machine/palette.h"
+#include "msx/machine_error.h"
 #include "msx/sound/sound_sink.h"
 #include "msx/video/video_chip.h"
 
 namespace duvo::msx {
 
-// BIOS bytes of the wrong size; what() names the file and says why.
-class BiosError : public std::runtime_error {
+// BIOS bytes of the wrong size, one of the engine's errors (MachineError,
+// msx/machine_error.h); what() names the file and says why.
+class BiosError : public MachineError {
  public:
-  explicit BiosError(const std::string& reason) : std::runtime_error(reason) {}
+  explicit BiosError(const std::string& reason) : MachineError(reason) {}
 };
 
 class MsxMachine {
@@ -52,7 +54,8 @@ class MsxMachine {
 
   // Powers on. No cartridge when its bytes are empty; its mapper is guessed
   // unless given. Throws BiosError for BIOS bytes of the wrong size and
-  // CartridgeError (cartridge_error.h) when the bytes are not a cartridge.
+  // CartridgeError (cartridge_error.h) when the bytes are not a cartridge,
+  // both MachineErrors.
   // Samples come at sample_rate a second (44100 or 48000).
   MsxMachine(const Bios& bios, std::span<const std::uint8_t> cartridge,
              std::optional<Mapper> mapper, int sample_rate);

@@ -8,15 +8,21 @@ namespace duvo::msx {
 
 namespace {
 
-// The low-pass's cutoff as a share of the sample rate: flat to about 16 kHz
-// at 44.1 kHz, and well down by the Nyquist frequency's first images.
-constexpr double kCutoff = 0.45;
-// Kaiser's beta: about 80 dB of stop-band at this width.
-constexpr double kBeta = 8.0;
-// The output's two high-pass stages, each of this time constant: the
-// reference machine's step response (back through zero at 12 ms, its
-// undershoot deepest at 24 ms) measures so.
-constexpr double kHighPassSeconds = 0.012;
+// The kernel (a step's slope) is openMSX's output's as it measures, from a
+// step recorded at 44.1 and 48 kHz alike: its response falls smoothly, to
+// 0.935 at 0.2 of the rate, 0.86 at 0.3 and 0.58 at 0.4 (a square, whose
+// steps sum the kernel, keeps its fundamental flat to 0.3 and falls to 0.6
+// at 0.42). A Kaiser-windowed sinc 28 samples wide, smoothed by a five-tap
+// filter at the sample spacing, follows it within 0.1 % up to 0.36 of the
+// rate, and keeps 90 dB of stop-band from 0.6 of the rate on, where the
+// images that would alias lie.
+constexpr double kCutoff = 0.429;
+constexpr double kBeta = 18.2;
+constexpr int kSincWidth = 28;
+constexpr double kSmoothing[5] = {-0.0042, 0.0581, 1 - 2 * (0.0581 - 0.0042), 0.0581, -0.0042};
+// The output's two high-pass stages, each y = x - x' + 511/512 y' at the
+// output's rate (openMSX's, measured so at both rates).
+constexpr float kHighPassPole = 511.0f / 512.0f;
 
 // The modified Bessel function of the first kind, order 0, by its power
 // series (the web build's C++ library has no std::cyl_bessel_i). Twenty-five
@@ -37,28 +43,37 @@ BandLimitedBuffer::BandLimitedBuffer(int sampleRate)
   // Row p holds the impulse centred at kKernelWidth / 2 + p / kPhases samples
   // after the sample before the step, so a step's kernel only reaches later
   // samples. Each row sums to one: a step's height is exact.
-  const double half = kKernelWidth / 2.0;
+  constexpr int kSmoothingReach = 2;
+  static_assert(kSincWidth + 2 * kSmoothingReach == kKernelWidth);
+  const double half = kSincWidth / 2.0;
   const double norm = BesselI0(kBeta);
+  std::vector<double> sinc_taps(kKernelWidth + 2 * kSmoothingReach);
+  std::vector<double> taps(kKernelWidth);
   for (int phase = 0; phase < kPhases; ++phase) {
     const double offset = static_cast<double>(phase) / kPhases;
-    double sum = 0;
-    float* row = &kernel_[static_cast<std::size_t>(phase) * kKernelWidth];
-    std::vector<double> taps(kKernelWidth);
-    for (int k = 0; k < kKernelWidth; ++k) {
-      const double x = k + 1 - offset - half;  // distance from the impulse's centre
+    // The windowed sinc at taps -2 to kKernelWidth + 1.
+    for (int k = 0; k < static_cast<int>(sinc_taps.size()); ++k) {
+      const double x = k - kSmoothingReach + 1 - offset - kKernelWidth / 2.0;
       const double arg = 2 * kCutoff * x;
       const double sinc =
           x == 0 ? 1.0 : std::sin(std::numbers::pi * arg) / (std::numbers::pi * arg);
       const double r = x / half;
       const double window = r * r < 1 ? BesselI0(kBeta * std::sqrt(1 - r * r)) / norm : 0;
-      taps[k] = sinc * window;
+      sinc_taps[k] = sinc * window;
+    }
+    double sum = 0;
+    for (int k = 0; k < kKernelWidth; ++k) {
+      taps[k] = 0;
+      for (int i = 0; i <= 2 * kSmoothingReach; ++i) {
+        taps[k] += kSmoothing[i] * sinc_taps[k + 2 * kSmoothingReach - i];
+      }
       sum += taps[k];
     }
+    float* row = &kernel_[static_cast<std::size_t>(phase) * kKernelWidth];
     for (int k = 0; k < kKernelWidth; ++k) {
       row[k] = static_cast<float>(taps[k] / sum);
     }
   }
-  highPassPole_ = static_cast<float>(std::exp(-1 / (kHighPassSeconds * sampleRate)));
   differences_.assign(kKernelWidth + 1, 0.0f);
 }
 
@@ -96,9 +111,9 @@ void BandLimitedBuffer::finishUntil(std::uint64_t cycle) {
   }
   for (std::size_t i = 0; i < count; ++i) {
     level_ += differences_[i];
-    const float first = highPassPole_ * firstStage_ + level_ - previous_;
+    const float first = kHighPassPole * firstStage_ + level_ - previous_;
     previous_ = level_;
-    highPassed_ = highPassPole_ * highPassed_ + first - firstStage_;
+    highPassed_ = kHighPassPole * highPassed_ + first - firstStage_;
     firstStage_ = first;
     ready_.push_back(highPassed_);
   }

@@ -42,7 +42,6 @@ class BandLimitedBuffer : public SoundSink {
   float previous_ = 0;  // the high-pass's last input, and its stages' outputs
   float firstStage_ = 0;
   float highPassed_ = 0;
-  float highPassPole_ = 0;
   std::vector<float> ready_;
 };
 

@@ -9,11 +9,13 @@ namespace duvo::msx {
 namespace {
 
 // One channel's swing at full volume, as the reference machine records it
-// (a share of full scale); three channels and the click together stay
-// within it.
-constexpr float kPsgChannelSwing = 0.2535f;
+// (a share of full scale, the height of a step before the output's
+// filters); three channels and the click together stay within it. The
+// click's and a full SCC channel's (a wave from -128 to 127 at volume 15)
+// were measured against it the same way.
+constexpr float kPsgChannelSwing = 0.2549f;
 constexpr float kKeyClickSwing = 0.756f * kPsgChannelSwing;
-constexpr float kSccChannelSwing = 0.7496f * kPsgChannelSwing;
+constexpr float kSccChannelSwing = 0.800f * kPsgChannelSwing;
 
 }  // namespace
 

@@ -3,6 +3,30 @@
 #include <algorithm>
 
 namespace duvo::msx {
+namespace {
+
+// The DRAM cell that an address reaches with 4 K DRAMs, as the address of
+// the cell with 16 K ones: bits 0-5 and 13 stay, bit 12 goes to bit 6 and
+// bits 6-11 up by one.
+constexpr std::size_t CellIn4kMode(std::size_t address) {
+  return (address & 0x203F) | ((address & 0x1000) >> 6) | ((address & 0x0FC0) << 1);
+}
+
+// VRAM in the order of the mode being entered. Bits 0-5 stay, so the cells
+// move in runs of 64.
+void ReorderVram(Vram& vram, bool entering_4k_mode) {
+  const Vram before = vram;
+  for (std::size_t address = 0; address < kVramSize; address += 64) {
+    const std::size_t cell = CellIn4kMode(address);
+    if (entering_4k_mode) {
+      std::copy_n(before.begin() + cell, 64, vram.begin() + address);
+    } else {
+      std::copy_n(before.begin() + address, 64, vram.begin() + cell);
+    }
+  }
+}
+
+}  // namespace
 
 VideoChip::VideoChip() {
   reset();
@@ -71,7 +95,7 @@ void VideoChip::writeControl(std::uint64_t cycle, std::uint8_t value) {
   first_byte_stored_ = false;
   address_ = static_cast<std::uint16_t>(((value & 0x3F) << 8) | first_byte_);
   if (value & 0x80) {
-    setRegister(value & 0x07, first_byte_);
+    writeRegister(value & 0x07, first_byte_);
   } else if (!(value & 0x40)) {
     read_buffer_ = vram_[address_];
     address_ = (address_ + 1) & (kVramSize - 1);
@@ -80,6 +104,13 @@ void VideoChip::writeControl(std::uint64_t cycle, std::uint8_t value) {
 
 void VideoChip::setRegister(int index, std::uint8_t value) {
   registers_[index & 7] = value & kRegisterMasks[index & 7];
+}
+
+void VideoChip::writeRegister(int index, std::uint8_t value) {
+  const bool was_16k_mode = (registers_[1] & 0x80) != 0;
+  setRegister(index, value);
+  const bool is_16k_mode = (registers_[1] & 0x80) != 0;
+  if (is_16k_mode != was_16k_mode) ReorderVram(vram_, !is_16k_mode);
 }
 
 std::uint64_t VideoChip::nextInterruptCycle() const {

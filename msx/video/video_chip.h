@@ -13,6 +13,13 @@
 // complete, and handed out, once its last bottom border line is drawn. The
 // timing is openMSX's: at power-on the chip is 268 lines into a frame, so
 // the first whole one starts at T-state 10281 and its flag comes at 59541.
+//
+// Register 1's bit 7 tells the chip whether its DRAMs are 16 K or 4 K chips,
+// which changes how an address is split into the DRAM's row and column: with
+// it cleared, address bit 12 goes out as the column's top bit and bits 6-11
+// as the row's low ones. The same cells then stand at other addresses, so a
+// change of the bit moves VRAM's contents as the chip sees them; vram()
+// holds them in the present mode's order, as openMSX's debugger shows them.
 #pragma once
 
 #include <array>
@@ -72,13 +79,15 @@ class VideoChip {
   const Vram& vram() const { return vram_; }
   Vram& vram() { return vram_; }
   std::uint8_t registerValue(int index) const { return registers_[index & 7]; }
-  // As a register write through the ports stores it, unused bits cleared.
+  // As a register write through the ports stores it, unused bits cleared;
+  // VRAM is left as it is, in whichever mode's order it was set up.
   void setRegister(int index, std::uint8_t value);
   // The status register, without the clearing a read does.
   std::uint8_t statusValue() const { return status_; }
   std::uint16_t address() const { return address_; }
 
  private:
+  void writeRegister(int index, std::uint8_t value);
   void drawLine(int line);
   void endFrame();
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "msx/cartridge/cartridge_error.h"
+#include "tests/msx/unreadable_bytes.h"
 
 namespace duvo::msx {
 namespace {
@@ -211,7 +212,8 @@ TEST(CartridgeGuess, ChoosesTheMapperTheReferenceMachineChoosesForTheSameCode) {
   for (const Case& c : cases) {
     std::string trace = std::to_string(c.kilobytes) + " KB writing";
     for (int address : c.addresses) {
-      trace.append(" ").append(std::to_string(address));
+      trace += ' ';
+      trace += std::to_string(address);
     }
     SCOPED_TRACE(trace);
     const std::vector<std::uint8_t> rom = codeRom(c.kilobytes, c.addresses);
@@ -268,6 +270,14 @@ TEST(CartridgeRefusal, RefusesWhatIsNoCartridgeAndSaysWhy) {
       EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos) << error.what();
     }
   }
+}
+
+// More bytes than any cartridge holds are refused by their count, before a
+// byte of them is read or copied (reading these would fault).
+TEST(CartridgeSafety, TooManyBytesAreRefusedUnread) {
+  const test::UnreadableBytes bytes(kMaxRomSize + 1);
+  EXPECT_THROW(Cartridge cartridge(bytes.bytes()), CartridgeError);
+  EXPECT_THROW(Cartridge cartridge(bytes.bytes(), Mapper::Ascii16), CartridgeError);
 }
 
 TEST(CartridgeSafety, ReadsOnlyItsOwnBytesWhateverIsWritten) {

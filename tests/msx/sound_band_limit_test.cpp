@@ -1,11 +1,14 @@
 // The mixer's samples at the host's rate: a square wave well inside the
-// audible band leaves nothing above -60 dB but its own harmonics.
+// audible band leaves nothing above -60 dB but its own harmonics; the
+// output's passband and high-pass are those measured on openMSX's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "msx/sound/band_limited_buffer.h"
 #include "msx/sound/sound_mixer.h"
 #include "tests/msx/sound_spectrum.h"
 
@@ -48,13 +51,61 @@ TEST(SoundBandLimit, ASquareToneNearThreeKilohertzAliasesBelowMinus60Decibels) {
         worstHz = hz;
       }
     }
-    // A full-volume square of swing 0.2535: its fundamental is 4 / pi of half.
-    EXPECT_NEAR(fundamentalPeak, 0.2535 * 2 / 3.14159265, 0.01);
+    // A full-volume square of swing 0.2549: its fundamental is 4 / pi of half.
+    EXPECT_NEAR(fundamentalPeak, 0.2549 * 2 / 3.14159265, 0.01);
     const double aliasDecibels = 20 * std::log10(worst / fundamentalPeak);
     RecordProperty("alias_db_" + std::to_string(rate), std::to_string(aliasDecibels));
     std::printf("rate %d: strongest component off the harmonics %.1f dB at %.0f Hz\n", rate,
                 aliasDecibels, worstHz);
     EXPECT_LT(aliasDecibels, -60.0) << "at " << worstHz << " Hz";
+  }
+}
+
+// A full-volume square's fundamental against a 440 Hz one's at 44.1 kHz, as
+// openMSX's recordings of the same tones give it: flat well past 12 kHz,
+// then falling towards the Nyquist frequency.
+TEST(SoundBandLimit, PassbandIsOpenMsxs) {
+  struct Point {
+    int period;  // 1789772.5 / (16 * period) Hz
+    double gain;
+  };
+  constexpr Point kMeasured[] = {{25, 1.0007}, {13, 0.9989}, {9, 1.0027}, {6, 0.5977}};
+  const auto fundamental = [](int period) {
+    SoundMixer mixer(44100);
+    writePsg(mixer, 0, 0, period);
+    writePsg(mixer, 0, 7, 0xBE);
+    writePsg(mixer, 0, 8, 15);
+    mixer.renderUntil(kCpuClockHz / 2);
+    std::vector<float> samples;
+    mixer.takeSamples(samples);
+    samples.erase(samples.begin(), samples.begin() + 4410);
+    return test::strongestTone(samples, 44100);
+  };
+  const double reference = fundamental(254).amplitude;
+  for (const Point& point : kMeasured) {
+    const test::Tone tone = fundamental(point.period);
+    EXPECT_NEAR(tone.frequency, 1789772.5 / (16 * point.period), 2.0) << "period " << point.period;
+    EXPECT_NEAR(tone.amplitude / reference, point.gain, 0.01) << "period " << point.period;
+  }
+}
+
+// openMSX's step response: two first-order high-pass stages of 512 samples
+// at any rate, so back through zero after 511.5 samples and deepest, at
+// -1 / e^2 of the step, after twice that.
+TEST(SoundBandLimit, StepFadesThroughTwoHighPassStagesOf512Samples) {
+  for (int rate : {44100, 48000}) {
+    SCOPED_TRACE("rate " + std::to_string(rate));
+    BandLimitedBuffer buffer(rate);
+    buffer.addStep(0, 1.0f);
+    buffer.finishUntil(kCpuClockHz);
+    std::vector<float> samples;
+    buffer.takeSamples(samples);
+    const std::size_t lag = BandLimitedBuffer::kKernelWidth / 2;
+    EXPECT_GT(samples[lag + 505], 0.0f);
+    EXPECT_LT(samples[lag + 518], 0.0f);
+    const auto deepest = std::min_element(samples.begin(), samples.end());
+    EXPECT_NEAR(static_cast<double>(deepest - samples.begin() - lag), 1023, 10);
+    EXPECT_NEAR(*deepest, -std::exp(-2.0), 0.002);
   }
 }
 

@@ -77,7 +77,7 @@ TEST(SoundMixer, WaveChipPlaysAtTheReferenceMachinesLevelWhileAttached) {
   const test::Tone psg = psgFullVolumeTone(254);
   EXPECT_NEAR(wave.frequency, 3579545.0 / (32 * 255), 0.5);
   // Recorded: a full-volume square of the wave chip against the generator's.
-  EXPECT_NEAR(wave.amplitude / psg.amplitude, 0.750, 0.01);
+  EXPECT_NEAR(wave.amplitude / psg.amplitude, 0.800, 0.01);
 
   // Once detached it adds nothing.
   mixer.detach(scc);

@@ -78,8 +78,10 @@ TEST(Z80Exerciser, EveryTestsCrcAgreesWithZ80ex) {
     ++compared;
     if (Crc(bus.memory, test) == Crc(reference.memory, test)) continue;
     std::string bytes;
-    for (int i = 1; i <= bus.memory[entry]; ++i)
-      bytes.append(" ").append(std::to_string(bus.memory[entry + i]));
+    for (int i = 1; i <= bus.memory[entry]; ++i) {
+      bytes += ' ';
+      bytes += std::to_string(bus.memory[entry + i]);
+    }
     ADD_FAILURE() << "test " << test << " (bytes" << bytes << ", kind "
                   << int(bus.memory[entry + 5]) << "): CRC " << std::hex << Crc(bus.memory, test)
                   << ", z80ex " << Crc(reference.memory, test);

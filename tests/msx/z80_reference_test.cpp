@@ -187,7 +187,10 @@ struct Coverage {
 std::string Missing(const std::bitset<256>& seen) {
   std::string text;
   for (int opcode = 0; opcode < 256; ++opcode) {
-    if (!seen[opcode]) text.append(" ").append(Hex(opcode, 2));
+    if (!seen[opcode]) {
+      text += ' ';
+      text += Hex(opcode, 2);
+    }
   }
   return text;
 }
@@ -242,8 +245,10 @@ StreamResult RunStream(std::uint64_t seed, int m1_wait_states, int length, Cover
     const bool reads_port_c =
         opcode == 0xED && (OpcodeAfterIndexPrefix(bus.memory, before.pc, 1) & 0xC7) == 0x40;
     std::string bytes;
-    for (int i = 0; i < 4; ++i)
-      bytes.append(" ").append(Hex(bus.memory[(before.pc + i) & 0xFFFF], 2));
+    for (int i = 0; i < 4; ++i) {
+      bytes += ' ';
+      bytes += Hex(bus.memory[(before.pc + i) & 0xFFFF], 2);
+    }
 
     bus.log.clear();
     reference.log.clear();

@@ -1,7 +1,7 @@
 # Fails when a program's source (shell, msxbasic, pong, gifview) includes a
 # platform header that is not meant for programs, or the MSX engine's, and
-# when the MSX engine (msx/) includes anything of the platform's or of a
-# host's libraries. Run with -DSOURCE_DIR=<top>.
+# when the MSX engine (msx/) includes anything of the platform's, the shell's
+# or a host's (SDL, curses, chafa, emscripten). Run with -DSOURCE_DIR=<top>.
 cmake_minimum_required(VERSION 3.20)
 set(program_headers platform/console.h platform/graphics.h platform/errors.h platform/version.h)
 set(refused 0)
@@ -23,18 +23,19 @@ foreach(folder shell msxbasic pong gifview)
     endforeach()
   endforeach()
 endforeach()
-# The engine is pure: the platform drives it from outside.
+# The engine is pure: whatever drives it, it knows no platform, shell or host.
 file(GLOB_RECURSE engine_sources ${SOURCE_DIR}/msx/*.cpp ${SOURCE_DIR}/msx/*.h)
 foreach(source IN LISTS engine_sources)
   file(STRINGS ${source} includes
-       REGEX "^#include [<\"](platform/|SDL|curses|ncurses|chafa|emscripten)")
-  file(RELATIVE_PATH name ${SOURCE_DIR} ${source})
+       REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](platform/|shell/|SDL|curses|ncurses|chafa|emscripten)")
   foreach(line IN LISTS includes)
-    message(SEND_ERROR "${name}: ${line}: the MSX engine includes no platform or host header")
+    file(RELATIVE_PATH name ${SOURCE_DIR} ${source})
+    string(STRIP "${line}" line)
+    message(SEND_ERROR "${name}: ${line}: the MSX engine includes no platform, shell or host header")
     set(refused 1)
   endforeach()
 endforeach()
 if(refused)
   message(FATAL_ERROR "a program includes the platform's own headers, or the MSX engine a "
-                      "platform or host header")
+                      "platform, shell or host header")
 endif()

@@ -8,6 +8,7 @@
 #include "msx/cartridge/cartridge_error.h"
 #include "tests/msx/machine/machine_fixture.h"
 #include "tests/msx/openmsx/openmsx_capture.h"
+#include "tests/msx/unreadable_bytes.h"
 
 namespace duvo::msx {
 namespace {
@@ -57,6 +58,17 @@ TEST(MachineCartridge, BytesThatAreNoCartridgeAreRefused) {
   odd_size[0] = 'A';
   odd_size[1] = 'B';
   EXPECT_THROW(MsxMachine(cbios->bios(), odd_size, std::nullopt, 44100), CartridgeError);
+  // The platform catches the engine's errors as one type.
+  EXPECT_THROW(MsxMachine(cbios->bios(), no_header, std::nullopt, 44100), MachineError);
+}
+
+// The machine keeps a copy of the cartridge's bytes for its resets: more
+// than any cartridge holds are refused before they are read or copied.
+TEST(MachineCartridge, TooManyBytesAreRefusedUnread) {
+  const std::vector<std::uint8_t> main_rom(kMainRomSize, 0xC9), logo_rom(kLogoRomSize, 0);
+  const test::UnreadableBytes bytes(kMaxRomSize + 1);
+  EXPECT_THROW(MsxMachine({main_rom, logo_rom}, bytes.bytes(), std::nullopt, 44100),
+               CartridgeError);
 }
 
 TEST(MachineCartridge, BiosOfTheWrongSizeIsRefusedByName) {
@@ -76,6 +88,7 @@ TEST(MachineCartridge, BiosOfTheWrongSizeIsRefusedByName) {
       EXPECT_NE(std::string(error.what()).find(c.file), std::string::npos) << error.what();
     }
   }
+  EXPECT_THROW(MsxMachine(cases[0].bios, {}, std::nullopt, 44100), MachineError);
 }
 
 }  // namespace

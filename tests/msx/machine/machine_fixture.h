@@ -20,6 +20,7 @@ struct CbiosFiles {
 // Empty where cbios is not installed.
 std::optional<CbiosFiles> ReadCbios();
 
+// At most kMaxRomSize + 1 bytes of a file, as a caller of the machine reads.
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path);
 
 // A machine with one of our cartridges ("" for none), or the reason it

@@ -6,9 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -72,10 +71,6 @@ class MachineAgainstOpenMsx : public ::testing::TestWithParam<CartridgeRun> {};
 
 TEST_P(MachineAgainstOpenMsx, PictureRamAndVideoStateAgree) {
   const CartridgeRun& run = GetParam();
-  if (run.cartridge == "video_graphic1_4k") {
-    GTEST_SKIP() << "with register 1's 4 KB bit cleared, openMSX's VRAM and picture are not "
-                    "those the video chip makes of the same writes";
-  }
   auto machine = MakeMachine(run.cartridge);
   if (!machine) GTEST_SKIP() << machine.error();
   const auto capture = CaptureOrSkip(run.cartridge, At(run.seconds));
@@ -142,35 +137,6 @@ TEST(MachineAgainstOpenMsx, PaletteGivesOpenMsxsColours) {
   EXPECT_EQ(differing, 0);
 }
 
-// The samples of a 16-bit PCM WAV file, channels averaged.
-std::vector<float> ReadWav(const std::filesystem::path& path) {
-  const std::vector<std::uint8_t> bytes = testing::ReadFileBytes(path.string());
-  const auto u16 = [&](std::size_t at) { return bytes[at] | bytes[at + 1] << 8; };
-  const auto u32 = [&](std::size_t at) {
-    return static_cast<std::size_t>(u16(at)) | static_cast<std::size_t>(u16(at + 2)) << 16;
-  };
-  std::size_t channels = 1;
-  std::vector<float> samples;
-  for (std::size_t at = 12; at + 8 <= bytes.size();) {
-    const std::string id(bytes.begin() + static_cast<long>(at),
-                         bytes.begin() + static_cast<long>(at + 4));
-    const std::size_t size = u32(at + 4);
-    if (id == "fmt ") channels = std::max<std::size_t>(1, u16(at + 10));
-    if (id == "data") {
-      for (std::size_t i = at + 8; i + 2 * channels <= std::min(at + 8 + size, bytes.size());
-           i += 2 * channels) {
-        float sum = 0;
-        for (std::size_t c = 0; c < channels; ++c) {
-          sum += static_cast<std::int16_t>(u16(i + 2 * c)) / 32768.0f;
-        }
-        samples.push_back(sum / static_cast<float>(channels));
-      }
-    }
-    at += 8 + size + (size & 1);
-  }
-  return samples;
-}
-
 std::size_t Onset(const std::vector<float>& samples) {
   for (std::size_t i = 0; i < samples.size(); ++i) {
     if (std::abs(samples[i]) > 0.02f) return i;
@@ -208,17 +174,13 @@ double Rms(const float* samples, std::size_t count) {
 }
 
 struct Window {
-  double seconds;          // from the onset
-  bool tone;               // a tone to compare, not noise
-  double level_tolerance;  // a share of openMSX's level
+  double seconds;  // from the onset
+  bool tone;       // a tone to compare, not noise
 };
 
-// Steady sound agrees in level within 3 %. Where an envelope moves the
-// level, ours and openMSX's part by up to 3.5 % a window (10 % for a few ms
-// at the envelope's peaks), and the SCC's level is 6.5 % below openMSX's:
-// those are held to 1 dB, as the sound chips' own comparison holds them.
-constexpr double kSteadyLevel = 0.03;
-constexpr double kOneDecibel = 0.12;
+// Frequency and level agree within 3 % a window, the envelopes' and the
+// SCC's too.
+constexpr double kTolerance = 0.03;
 
 // Ours and openMSX's sound from `from` to `to` seconds, lined up at the
 // first sound in each, compared per 100 ms window from each start given.
@@ -228,8 +190,11 @@ void ExpectSameSound(const std::string& cartridge, double from, double to,
   if (!machine) GTEST_SKIP() << machine.error();
   const auto capture = CaptureOrSkip(cartridge, At(to, from));
   if (!capture) GTEST_SKIP() << capture.error();
-  const std::vector<float> theirs = ReadWav(capture->sound);
+  const testing::Sound recorded = testing::ReadSound(capture->sound);
   constexpr int kRate = 44100;
+  ASSERT_EQ(recorded.rate, kRate);
+  std::vector<float> theirs;
+  for (std::int16_t sample : recorded.samples) theirs.push_back(sample / 32768.0f);
   ASSERT_GT(theirs.size(), kRate / 2) << "openMSX recorded no sound";
   machine->runUntil(Seconds(from));
   std::vector<float> ours;
@@ -259,10 +224,9 @@ void ExpectSameSound(const std::string& cartridge, double from, double to,
     std::printf("%5.1f s %9.1f %11.1f %11.4f %14.4f\n", window.seconds, our_hz, their_hz, our_level,
                 their_level);
     if (window.tone) {
-      EXPECT_NEAR(our_hz / their_hz, 1, 0.03) << "at " << window.seconds << " s";
+      EXPECT_NEAR(our_hz / their_hz, 1, kTolerance) << "at " << window.seconds << " s";
     }
-    EXPECT_NEAR(our_level / their_level, 1, window.level_tolerance)
-        << "at " << window.seconds << " s";
+    EXPECT_NEAR(our_level / their_level, 1, kTolerance) << "at " << window.seconds << " s";
   }
 }
 
@@ -272,11 +236,7 @@ TEST(MachineAgainstOpenMsx, SoundCartridgeSoundsTheSame) {
   std::vector<Window> windows;
   const double stretch = 25.0 * MsxMachine::kCyclesPerFrame / MsxMachine::kCyclesPerSecond;
   for (int index = 0; index < 7; ++index) {
-    for (double within : {0.1, 0.2, 0.3}) {
-      const bool envelope = index == 5 || index == 6;
-      windows.push_back(
-          {index * stretch + within, index != 4, envelope ? kOneDecibel : kSteadyLevel});
-    }
+    for (double within : {0.1, 0.2, 0.3}) windows.push_back({index * stretch + within, index != 4});
   }
   ExpectSameSound("machine_sound", 2, 8, windows);
 }
@@ -284,8 +244,7 @@ TEST(MachineAgainstOpenMsx, SoundCartridgeSoundsTheSame) {
 // The Konami SCC cartridge ends on a square wave on the SCC, which the
 // mixer plays.
 TEST(MachineAgainstOpenMsx, SccToneSoundsTheSame) {
-  ExpectSameSound("machine_konami_scc", 2, 5,
-                  {{0.2, true, kOneDecibel}, {0.5, true, kOneDecibel}, {1.0, true, kOneDecibel}});
+  ExpectSameSound("machine_konami_scc", 2, 5, {{0.2, true}, {0.5, true}, {1.0, true}});
 }
 
 }  // namespace

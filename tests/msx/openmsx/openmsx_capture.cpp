@@ -26,8 +26,12 @@ std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path, std::size
   return bytes;
 }
 
+// Appended, not joined: GCC's -Wrestrict misreads the join at -O3.
 std::string Quoted(const std::filesystem::path& path) {
-  return std::string("'").append(path.string()).append("'");
+  std::string quoted = "'";
+  quoted += path.string();
+  quoted += '\'';
+  return quoted;
 }
 
 // pasmo's symbol file: "label EQU 04026H" a line.
@@ -86,6 +90,7 @@ std::optional<OpenMsxCapture> CaptureWithOpenMsx(const std::filesystem::path& ca
   std::string command =
       Quoted(DUVO_OPENMSX_CAPTURE) + " --seconds " + std::to_string(options.seconds);
   if (options.sound_from) command += " --sound " + std::to_string(*options.sound_from);
+  if (!options.rom_type.empty()) command += " --romtype " + Quoted(options.rom_type);
   std::map<int, std::string> labels;
   if (!options.trace_labels.empty()) {
     std::filesystem::path symbol_file = cartridge;
@@ -136,8 +141,9 @@ CaptureResult CaptureOrSkip(const std::string& cartridge_name, const CaptureOpti
   const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string run = std::string(test->test_suite_name()) + "." + test->name();
   std::replace(run.begin(), run.end(), '/', '_');
-  const std::filesystem::path folder =
-      std::filesystem::path(::testing::TempDir()) / "openmsx" / run;
+  // In the build tree the tests run in, not a shared temporary folder: two
+  // builds testing at once on one machine must not share a capture.
+  const std::filesystem::path folder = std::filesystem::current_path() / "openmsx" / run;
   result.capture = CaptureWithOpenMsx(cartridge, folder, options);
   if (!result.capture) result.skip_reason = "openMSX or Xvfb is not installed";
   return result;

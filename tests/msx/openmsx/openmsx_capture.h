@@ -38,6 +38,9 @@ struct CaptureOptions {
   // writes beside it), hit from trace_from to `seconds`.
   std::vector<std::string> trace_labels;
   double trace_from = 0;
+  // openMSX's name for the cartridge's mapper ("KonamiSCC"), where it
+  // should not guess; empty lets it guess.
+  std::string rom_type;
 };
 
 // A WAV file of 16-bit mono samples, as the capture records them.

@@ -3,10 +3,11 @@
 # and keeps what the machine shows and holds at a moment of emulated time:
 #
 #   openmsx_capture.sh [--seconds S] [--sound FROM] [--trace FROM ADDRESSES]
-#                      CARTRIDGE OUTPUT_FOLDER
+#                      [--romtype TYPE] CARTRIDGE OUTPUT_FOLDER
 #
 # S is the moment (4 seconds unless given; C-BIOS starts a cartridge after
-# about 2.5). The folder receives
+# about 2.5). TYPE is openMSX's name for the cartridge's mapper (KonamiSCC,
+# ...) where it should not guess. The folder receives
 #   picture.png     the raw 320x240 screenshot (the last frame drawn)
 #   registers.bin   the video chip's registers 0-7
 #   status.bin      its status register, read without clearing it
@@ -26,10 +27,12 @@ seconds=4
 sound=""
 trace_from=""
 breakpoints=""
+rom_type=()
 while [ $# -gt 2 ]; do
   case "$1" in
     --seconds) seconds=$2 ;;
     --sound) sound=$2 ;;
+    --romtype) rom_type=(-romtype "$2") ;;
     --trace)
       trace_from=$2 breakpoints=$3
       shift
@@ -40,7 +43,7 @@ while [ $# -gt 2 ]; do
 done
 if [ $# -ne 2 ]; then
   echo "usage: openmsx_capture.sh [--seconds S] [--sound FROM] [--trace FROM ADDRESSES]" \
-    "CARTRIDGE OUTPUT_FOLDER" >&2
+    "[--romtype TYPE] CARTRIDGE OUTPUT_FOLDER" >&2
   exit 2
 fi
 cartridge=$(realpath "$1")
@@ -80,7 +83,7 @@ here=$(dirname "$(realpath "$0")")
 DISPLAY=":$display" OPENMSX_HOME="$home" DUVO_CAPTURE_OUTPUT="$output" \
   DUVO_CAPTURE_SECONDS="$seconds" DUVO_CAPTURE_SOUND="$sound" \
   DUVO_CAPTURE_TRACE_FROM="$trace_from" DUVO_CAPTURE_BREAKPOINTS="$breakpoints" \
-  timeout 60 openmsx -machine C-BIOS_MSX1 -cart "$cartridge" -script "$here/capture.tcl" \
+  timeout 60 openmsx -machine C-BIOS_MSX1 -cart "$cartridge" "${rom_type[@]}" -script "$here/capture.tcl" \
   >"$home/log" 2>&1 || true
 if [ ! -s "$output/vram.bin" ]; then
   echo "openmsx_capture: openMSX kept nothing; its output:" >&2

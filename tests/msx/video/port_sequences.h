@@ -1,7 +1,8 @@
 // Sequences of accesses to the video chip's two ports, each read with the
 // value the chip hands back. They run one after another on one chip whose
-// VRAM starts as InitialVram(): the unit test plays them on ours, and a
-// cartridge assembled from the same table plays them on openMSX's.
+// VRAM starts as InitialVram() in 16 K mode (register 1's bit 7 set, as
+// C-BIOS leaves it): the unit test plays them on ours, and a cartridge
+// assembled from the same table plays them on openMSX's.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "tests/msx/video/port_sequences.h"
 
 namespace duvo::msx {
@@ -28,6 +30,7 @@ void WriteRegister(VideoChip& chip, std::uint64_t cycle, int number, std::uint8_
 
 TEST(VideoChipPorts, SequencesGiveTheDocumentedReads) {
   VideoChip chip;
+  chip.setRegister(1, 0x80);
   for (int address = 0; address < static_cast<int>(kVramSize); ++address) {
     chip.vram()[address] = testing::InitialVram(address);
   }
@@ -56,6 +59,43 @@ TEST(VideoChipPorts, SequencesGiveTheDocumentedReads) {
   for (int number = 0; number < 8; ++number) {
     EXPECT_EQ(chip.registerValue(number), testing::kRegistersAfterSequences[number])
         << "register " << number;
+  }
+}
+
+void SetAddress(VideoChip& chip, std::uint64_t cycle, int address, bool for_writing) {
+  chip.writeControl(cycle, static_cast<std::uint8_t>(address & 0xFF));
+  chip.writeControl(cycle, static_cast<std::uint8_t>((address >> 8) | (for_writing ? 0x40 : 0)));
+}
+
+// With register 1's bit 7 cleared (4 K DRAMs) an address reaches the cell
+// that another address reaches with it set, as openMSX showed for writes
+// made in one mode and read back in the other.
+TEST(VideoChipVram, FourKilobyteModeReachesTheSameCellsAtOtherAddresses) {
+  struct Cell {
+    int address_in_4k_mode, address_in_16k_mode;
+  };
+  constexpr Cell kCells[] = {{0x0000, 0x0000}, {0x0005, 0x0005}, {0x0040, 0x0080},
+                             {0x1000, 0x0040}, {0x1045, 0x00C5}, {0x0FC0, 0x1F80},
+                             {0x0FFF, 0x1FBF}, {0x2040, 0x2080}, {0x3FFF, 0x3FFF}};
+  VideoChip chip;
+  std::uint64_t cycle = 0;
+  WriteRegister(chip, cycle, 1, 0x80);
+  for (std::size_t index = 0; index < std::size(kCells); ++index) {
+    SetAddress(chip, cycle += 40, kCells[index].address_in_16k_mode, true);
+    chip.writeData(cycle += 40, static_cast<std::uint8_t>(0x10 + index));
+  }
+  WriteRegister(chip, cycle += 40, 1, 0x00);
+  for (std::size_t index = 0; index < std::size(kCells); ++index) {
+    SetAddress(chip, cycle += 40, kCells[index].address_in_4k_mode, false);
+    EXPECT_EQ(chip.readData(cycle += 40), 0x10 + index) << "in 4 K mode, case " << index;
+    EXPECT_EQ(chip.vram()[kCells[index].address_in_4k_mode], 0x10 + index);
+    SetAddress(chip, cycle += 40, kCells[index].address_in_4k_mode, true);
+    chip.writeData(cycle += 40, static_cast<std::uint8_t>(0x80 + index));
+  }
+  WriteRegister(chip, cycle += 40, 1, 0xC0);
+  for (std::size_t index = 0; index < std::size(kCells); ++index) {
+    SetAddress(chip, cycle += 40, kCells[index].address_in_16k_mode, false);
+    EXPECT_EQ(chip.readData(cycle += 40), 0x80 + index) << "in 16 K mode, case " << index;
   }
 }
 

@@ -63,6 +63,7 @@ TEST(VideoPortSequencesOnOpenMsx, ReadsRegistersAndVramAgree) {
   ASSERT_EQ(capture->ram[kFinished], 'V') << "the cartridge did not finish";
 
   VideoChip chip;
+  chip.setRegister(1, 0x80);
   for (int address = 0; address < static_cast<int>(kVramSize); ++address) {
     chip.vram()[address] = testing::InitialVram(address);
   }
@@ -131,6 +132,7 @@ TEST(VideoTimingOnOpenMsx, ChangesLandOnItsLinesAndFlagsRiseAtItsMoments) {
   EXPECT_GT(polls, 20);
 
   VideoChip chip;
+  chip.setRegister(1, 0x80);  // the mode openMSX's VRAM was read back in
   std::copy(capture->vram.begin(), capture->vram.end(), chip.vram().begin());
   for (const testing::BreakpointHit& hit : capture->hits) {
     if (hit.label != "timed_out") continue;
