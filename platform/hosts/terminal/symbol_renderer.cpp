@@ -29,11 +29,13 @@ void SymbolRenderer::render(const Screen& screen, ColourDepth depth, CellFrame& 
   std::array<std::uint32_t, 256> rgb{};
   for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = RgbOfEntry(screen.palette[i]);
 
-  // The 256-colour picture keeps its colours where the terminal has them;
-  // the 16-colour modes keep to the attribute colours.
+  // The 256-colour picture and the built-in machine's keep their colours
+  // where the terminal has them; the 16-colour modes keep to the attribute
+  // colours.
+  const bool own_colours = screen.mode == 13 || screen.mode == kMachinePictureMode;
   ChafaCanvasMode mode = CHAFA_CANVAS_MODE_TRUECOLOR;
-  if (screen.mode == 13 && depth == ColourDepth::Indexed256) mode = CHAFA_CANVAS_MODE_INDEXED_240;
-  if (screen.mode == 13 && depth == ColourDepth::Sixteen) mode = CHAFA_CANVAS_MODE_INDEXED_16;
+  if (own_colours && depth == ColourDepth::Indexed256) mode = CHAFA_CANVAS_MODE_INDEXED_240;
+  if (own_colours && depth == ColourDepth::Sixteen) mode = CHAFA_CANVAS_MODE_INDEXED_16;
   if (mode != rendered_mode_ || depth != rendered_depth_) rendered_.assign(rendered_.size(), false);
   rendered_mode_ = mode;
   rendered_depth_ = depth;
