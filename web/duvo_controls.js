@@ -1,6 +1,6 @@
-// The controls under the screen: mute, full screen, a screenshot download,
-// the soft keys F1 to F12, and the visitor's own files (a button, or files
-// dropped on the page; removed again from their list).
+// The controls under the screen: mute, full screen and a screenshot
+// download. Full screen takes the screen with its keys and these controls,
+// so that the way out stays on view.
 (function () {
   "use strict";
   var screenshotNumber = 0;
@@ -28,19 +28,25 @@
 
   function screenCanvas() { return document.getElementById("screen"); }
 
+  function fullScreenPart() { return document.getElementById("stage") || screenCanvas(); }
+
+  // The button says what a press does; the line under the screen says what
+  // the speaker does.
   function setMuted(muted, toggle) {
     window.Module.duvoMuted = muted;
     toggle.setAttribute("aria-pressed", String(muted));
-    toggle.textContent = muted ? "Sound off" : "Mute";
+    toggle.textContent = muted ? "Unmute" : "Mute";
     var shown = page();
-    if (shown && shown.volume) shown.volume.gain.value = muted ? 0 : shown.loudness;
+    if (!shown) return;
+    if (shown.volume) shown.volume.gain.value = muted ? 0 : shown.loudness;
+    shown.showSound();
   }
 
   function toggleFullScreen() {
     if (document.fullscreenElement) {
       document.exitFullscreen();
-    } else if (screenCanvas().requestFullscreen) {
-      screenCanvas().requestFullscreen().then(function () { screenCanvas().focus(); });
+    } else if (fullScreenPart().requestFullscreen) {
+      fullScreenPart().requestFullscreen().then(function () { screenCanvas().focus(); });
     }
   }
 
@@ -59,108 +65,23 @@
     }, "image/png");
   }
 
-  // A soft key goes the way a pressed key goes.
-  function pressKey(name) {
-    var canvas = screenCanvas();
-    canvas.focus();
-    canvas.dispatchEvent(new KeyboardEvent("keydown", {
-      key: name, code: name, bubbles: true, cancelable: true,
-    }));
-  }
-
-  function fileRow(file) {
-    return element("li", {}, [
-      element("span", { className: "file-name", textContent: file.name }),
-      element("span", { className: "file-size", textContent: file.size + " bytes" }),
-      button("Remove", { "aria-label": "Remove " + file.name, dataset: { name: file.name } },
-        function () { DuvoFiles.remove(file.name).catch(showProblem); }),
-    ]);
-  }
-
-  var note = null;
-  function showProblem(error) { note.textContent = String(error && error.message || error); }
-
-  function addFiles(files) {
-    if (!DuvoFiles.ready()) {
-      note.textContent = "Duvo is still starting: try again in a moment.";
-      return;
-    }
-    DuvoFiles.add(files).then(function (refused) {
-      note.textContent = refused.length ? "Not added (not a plain file name): " + refused.join(", ") : "";
-    }).catch(showProblem);
-  }
-
   function build() {
-    var canvas = screenCanvas();
     var mute = button("Mute", { id: "mute", "aria-pressed": "false" }, function () {
       setMuted(!window.Module.duvoMuted, mute);
     });
+    var fullScreen = button("Full screen", { id: "full-screen" }, toggleFullScreen);
     var bar = element("div", { id: "controls", className: "control-row" }, [
       mute,
-      button("Full screen", { id: "full-screen" }, toggleFullScreen),
+      fullScreen,
       button("Screenshot", { id: "screenshot", title: "Save the screen as a PNG picture" }, saveScreenshot),
     ]);
-
-    var keys = element("div", { id: "soft-keys", className: "control-row", role: "group", "aria-label": "Function keys" });
-    for (var number = 1; number <= 12; ++number) {
-      keys.append(button("F" + number, { dataset: { key: "F" + number } },
-        pressKey.bind(null, "F" + number)));
-    }
-
-    var picker = element("input", { type: "file", id: "file-picker", multiple: true, className: "visually-hidden" });
-    picker.addEventListener("change", function () {
-      addFiles(picker.files);
-      picker.value = "";
+    document.addEventListener("fullscreenchange", function () {
+      fullScreen.textContent = document.fullscreenElement ? "Leave full screen" : "Full screen";
     });
-    var list = element("ul", { id: "user-files" });
-    note = element("p", { id: "files-note" });
-    var files = element("section", { id: "files" }, [
-      element("h2", { textContent: "Your files" }),
-      element("p", {
-        textContent: "ROMs, GIF pictures or anything else: add them with the button or drop them on the page. " +
-          "They appear in Duvo's folder and stay in this browser only; nothing is uploaded.",
-      }),
-      element("div", { className: "control-row" }, [
-        button("Add files…", { id: "add-files" }, function () { picker.click(); }),
-        picker,
-      ]),
-      list,
-      note,
-    ]);
-    DuvoFiles.onChange(function (kept) {
-      list.replaceChildren.apply(list, kept.map(fileRow));
-    });
-
-    var anchor = document.getElementById("screen-text") || canvas;
-    anchor.after(bar, keys);
-    var status = document.getElementById("status");
-    (document.getElementById("printer") || status).before(files);
-
-    document.addEventListener("dragover", function (event) {
-      if (!event.dataTransfer || Array.prototype.indexOf.call(event.dataTransfer.types, "Files") < 0) return;
-      event.preventDefault();
-      event.dataTransfer.dropEffect = "copy";
-      document.body.classList.add("dropping");
-    });
-    document.addEventListener("dragleave", function (event) {
-      if (event.relatedTarget === null) document.body.classList.remove("dropping");
-    });
-    document.addEventListener("drop", function (event) {
-      document.body.classList.remove("dropping");
-      if (!event.dataTransfer || event.dataTransfer.files.length == 0) return;
-      event.preventDefault();
-      addFiles(event.dataTransfer.files);
-    });
+    (document.getElementById("stage") || document.getElementById("screen-text")).append(bar);
   }
 
   window.Module = window.Module || {};
-  // Called by the program before it starts: the kept files into its folder.
-  Module.duvoStartFiles = function (fileSystem, folder) {
-    return DuvoFiles.start(fileSystem, folder).catch(function (error) {
-      if (note) showProblem(error);
-    });
-  };
-
   if (document.readyState == "loading") document.addEventListener("DOMContentLoaded", build);
   else build();
 })();

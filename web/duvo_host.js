@@ -4,7 +4,16 @@
 // paper roll and the ending line. Its state lives in Module.duvoPage, made
 // by PageOpen. The page (duvo.html) holds the elements named here.
 mergeInto(LibraryManager.library, {
-  PageOpen: function () {
+  // The page's clock: performance.now() and the waits skipped by a fast start.
+  $duvoClock: {
+    skipped: 0,
+    now: function () {
+      return performance.now() / 1000 + duvoClock.skipped;
+    },
+  },
+
+  PageOpen__deps: ["$duvoClock"],
+  PageOpen: function (typed_characters) {
     const page = {
       canvas: document.getElementById("screen"),
       text: document.getElementById("screen-text"),
@@ -18,7 +27,19 @@ mergeInto(LibraryManager.library, {
       quietTimer: 0,
     };
     Module.duvoPage = page;
-    page.status.textContent = "Sound starts with your first key press.";
+    page.typedCharacters = UTF8ToString(typed_characters);
+    // The line under the screen says what the speaker does, Mute included.
+    page.showSound = function () {
+      if (page.ended) return;
+      page.status.textContent = page.noSound
+        ? "This browser plays no sound."
+        : Module.duvoMuted
+          ? "Sound is off (muted)."
+          : page.audio
+            ? "Sound is on."
+            : "Sound starts with your first key press.";
+    };
+    page.showSound();
     page.canvas.focus();
 
     // Plays what the timeline holds from now on, keeping the oscillators of
@@ -27,7 +48,7 @@ mergeInto(LibraryManager.library, {
     page.schedule = function () {
       const audio = page.audio;
       if (!audio) return;
-      const offset = audio.currentTime - performance.now() / 1000;
+      const offset = audio.currentTime - duvoClock.now();
       const kept = new Map();
       for (const tone of page.playing) kept.set(tone.key, tone);
       const playing = [];
@@ -68,6 +89,21 @@ mergeInto(LibraryManager.library, {
         audio.suspend();
       }, (last - audio.currentTime) * 1000 + 500);
     };
+    if (Module.duvoPageOpened) Module.duvoPageOpened(page);
+  },
+
+  PageStartsFast: function () {
+    return Module.duvoFast ? 1 : 0;
+  },
+
+  PageNow__deps: ["$duvoClock"],
+  PageNow: function () {
+    return duvoClock.now();
+  },
+
+  PageSkipClock__deps: ["$duvoClock"],
+  PageSkipClock: function (seconds) {
+    duvoClock.skipped += seconds;
   },
 
   // Browsers let a page sound only after a user gesture: the first key press.
@@ -76,7 +112,8 @@ mergeInto(LibraryManager.library, {
     if (page.audio) return;
     const AudioContextType = window.AudioContext || window.webkitAudioContext;
     if (!AudioContextType) {
-      page.status.textContent = "This browser plays no sound.";
+      page.noSound = true;
+      page.showSound();
       return;
     }
     page.audio = new AudioContextType();
@@ -84,7 +121,7 @@ mergeInto(LibraryManager.library, {
     page.loudness = 0.08;
     page.volume.gain.value = Module.duvoMuted ? 0 : page.loudness;
     page.volume.connect(page.audio.destination);
-    page.status.textContent = "Sound is on.";
+    page.showSound();
     page.schedule();
   },
 
@@ -168,6 +205,8 @@ mergeInto(LibraryManager.library, {
     ending.textContent =
       (message ? message + " " : "") + "Duvo has ended. Reload the page to start it again.";
     ending.hidden = false;
+    page.ended = true;
     page.status.textContent = "";
+    if (Module.duvoEnded) Module.duvoEnded(message, ending);
   },
 });

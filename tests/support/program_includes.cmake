@@ -1,7 +1,8 @@
 # Fails when a program's source (shell, msxbasic, pong, gifview) includes a
-# platform header that is not meant for programs, or the MSX engine's, and
-# when the MSX engine (msx/) includes anything of the platform's, the shell's
-# or a host's (SDL, curses, chafa, emscripten). Run with -DSOURCE_DIR=<top>.
+# platform header that is not meant for programs or one of the MSX engine's
+# (the shell reaches the built-in machine through a service), or when the
+# MSX engine (msx/) includes anything of the platform's, the shell's or a
+# host's (SDL, curses, chafa, emscripten). Run with -DSOURCE_DIR=<top>.
 cmake_minimum_required(VERSION 3.20)
 set(program_headers platform/console.h platform/graphics.h platform/errors.h platform/version.h)
 set(refused 0)

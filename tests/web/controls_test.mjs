@@ -7,6 +7,7 @@ import { join } from "node:path";
 import { after, before, test } from "node:test";
 
 import { openDuvo, sleep } from "./duvo_page.mjs";
+import * as steps from "./page_steps.mjs";
 
 const kRomName = "MYGAME.ROM";
 const kRomBytes = 3000;
@@ -22,55 +23,14 @@ let duvo;
 let folder;
 const requests = [];
 
-// From the page's start to the prompt: the splash picture, a key, a name.
-// Gives the canvas as the splash picture showed it.
-async function logIn() {
-  await duvo.page.waitForFunction(
-    () => window.duvoFrames.some((frame) => frame.width === 320),
-    { timeout: 30000 },
-  );
-  await sleep(300);  // the picture's last lines
-  const splash = await duvo.canvas();
-  await duvo.page.keyboard.press("Space");
-  await duvo.waitForText("Insert Username:?");
-  await duvo.page.keyboard.type("Web User");
-  await duvo.page.keyboard.press("Enter");
-  await duvo.waitForText("Username: Web User");
-  return splash;
-}
-
-const keptNames = () =>
-  duvo.page.$$eval("#user-files .file-name", (names) => names.map((name) => name.textContent));
-
-async function waitForKept(names) {
-  await duvo.page.waitForFunction(
-    (wanted) =>
-      JSON.stringify([...document.querySelectorAll("#user-files .file-name")].map((name) => name.textContent)) ===
-      JSON.stringify(wanted),
-    { timeout: 10000 },
-    names,
-  );
-}
-
-async function typeCommand(command) {
-  await duvo.page.keyboard.type(command);
-  await duvo.page.keyboard.press("Enter");
-}
-
-// The listing's text, once a fresh one shows (the prompt's screen is cleared first).
-async function listing(command) {
-  await duvo.page.keyboard.press("Enter");
-  await duvo.page.waitForFunction(
-    () => !document.getElementById("screen-text").textContent.includes("Bytes free"),
-  );
-  await typeCommand(command);
-  await duvo.waitForText("Bytes free");
-  return (await duvo.rows()).join("\n");
-}
+const logIn = () => steps.logIn(duvo);
+const keptNames = () => steps.keptNames(duvo);
+const waitForKept = (names) => steps.waitForKept(duvo, names);
+const listing = (command) => steps.listing(duvo, command);
 
 before(async () => {
   folder = await mkdtemp(join(tmpdir(), "duvo-page-"));
-  duvo = await openDuvo();
+  duvo = await openDuvo({ hash: "#fast" });
   duvo.page.on("request", (request) => requests.push([request.method(), request.url()]));
   await logIn();
 });
@@ -89,27 +49,48 @@ test("a soft-key button runs its key's command and leaves the focus on the scree
   await duvo.waitForText("Ka-V3nd");
 });
 
-test("mute silences the speaker and unmute brings it back", async () => {
+test("mute silences the speaker, and the button and the line under the screen say so", async () => {
   const gain = () => duvo.page.evaluate(() => Module.duvoPage.volume.gain.value);
+  const shown = () =>
+    duvo.page.evaluate(() => [
+      document.getElementById("mute").getAttribute("aria-pressed"),
+      document.getElementById("mute").textContent,
+      document.getElementById("status").textContent,
+    ]);
   const loud = await gain();
   assert.ok(loud > 0);
   await duvo.page.click("#mute");
-  assert.equal(await duvo.page.$eval("#mute", (b) => b.getAttribute("aria-pressed")), "true");
+  assert.deepEqual(await shown(), ["true", "Unmute", "Sound is off (muted)."]);
   assert.equal(await gain(), 0);
   await duvo.page.click("#mute");
-  assert.equal(await duvo.page.$eval("#mute", (b) => b.getAttribute("aria-pressed")), "false");
+  assert.deepEqual(await shown(), ["false", "Mute", "Sound is on."]);
   assert.equal(await gain(), loud);
 });
 
-test("full screen shows the screen alone, and a second press leaves it", async () => {
-  const shownAlone = () => duvo.page.evaluate(() => document.fullscreenElement?.id ?? null);
+test("full screen holds the screen with its keys, and its button on view leaves it", async () => {
+  const label = (text) => `document.getElementById("full-screen").textContent === "${text}"`;
   await duvo.page.click("#full-screen");
-  await duvo.page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 5000 });
-  assert.equal(await shownAlone(), "screen");
-  assert.equal(await duvo.page.evaluate(() => document.activeElement.id), "screen");
-  // Hidden behind the full screen for a pointer, the button still takes a key press.
-  await duvo.page.evaluate(() => document.getElementById("full-screen").click());
-  await duvo.page.waitForFunction(() => document.fullscreenElement === null, { timeout: 5000 });
+  await duvo.page.waitForFunction(`document.fullscreenElement !== null && ${label("Leave full screen")}`, { timeout: 5000 });
+  const view = await duvo.page.evaluate(() => {
+    const inside = (id) => document.fullscreenElement.contains(document.getElementById(id));
+    const leave = document.getElementById("full-screen").getBoundingClientRect();
+    const atLeave = document.elementFromPoint(leave.x + leave.width / 2, leave.y + leave.height / 2);
+    return {
+      parts: ["screen", "soft-keys", "full-screen"].map(inside),
+      label: document.getElementById("full-screen").textContent,
+      leaveOnTop: atLeave?.id ?? null,
+      focus: document.activeElement.id,
+    };
+  });
+  assert.deepEqual(view, {
+    parts: [true, true, true],
+    label: "Leave full screen",
+    leaveOnTop: "full-screen",
+    focus: "screen",
+  });
+  // A real click at the button's place on the screen.
+  await duvo.page.click("#full-screen");
+  await duvo.page.waitForFunction(`document.fullscreenElement === null && ${label("Full screen")}`, { timeout: 5000 });
 });
 
 test("files given by the button are listed by Dir", async () => {
@@ -184,9 +165,9 @@ test("the kept files are still there after a reload, for Dir, Roms and the viewe
 });
 
 test("a removed file is gone from the list, from Dir and after a reload", async () => {
-  await duvo.page.click(`#user-files button[data-name="${kRomName}"]`);
+  await duvo.page.click(`#user-files button.remove[data-name="${kRomName}"]`);
   await waitForKept(["duvo.drv", kDroppedName]);
-  await duvo.page.click(`#user-files button[data-name="duvo.drv"]`);
+  await duvo.page.click(`#user-files button.remove[data-name="duvo.drv"]`);
   await waitForKept([kDroppedName]);
   assert.doesNotMatch(await listing("Dir"), /MYGAME/);
   await duvo.page.reload();
@@ -199,7 +180,7 @@ test("a kept file that hides a sample file gives it back when removed", async ()
   await writeFile(readme, "mine\n");
   await (await duvo.page.$("#file-picker")).uploadFile(readme);
   await waitForKept(["README.TXT", kDroppedName]);
-  await duvo.page.click(`#user-files button[data-name="README.TXT"]`);
+  await duvo.page.click(`#user-files button.remove[data-name="README.TXT"]`);
   await waitForKept([kDroppedName]);
   const splash = await logIn();
   assert.ok(splash.colours >= 64, "the sample splash is back");

@@ -11,11 +11,15 @@ export const kBuildFolder =
 
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-export async function openDuvo() {
-  const server = await serveFolder(kBuildFolder);
+// Opens the page served from the build folder (or folder). hash: what
+// follows the address ("#fast"); device: a puppeteer device to emulate in
+// place of a desktop window.
+export async function openDuvo({ hash = "", device = null, folder = kBuildFolder } = {}) {
+  const server = await serveFolder(folder);
   const browser = await launchChromium();
   const page = await browser.newPage();
-  await page.setViewport({ width: 1024, height: 900 });
+  if (device) await page.emulate(device);
+  else await page.setViewport({ width: 1024, height: 900 });
   const problems = [];
   page.on("pageerror", (error) => problems.push(error.message));
   page.on("console", (message) => {
@@ -27,6 +31,7 @@ export async function openDuvo() {
     document.addEventListener("DOMContentLoaded", () => {
       const text = document.getElementById("screen-text");
       const canvas = document.getElementById("screen");
+      if (!text) return;  // not the page: a blank one between visits
       new MutationObserver(() => {
         window.duvoFrames.push({
           seconds: performance.now() / 1000,
@@ -37,11 +42,12 @@ export async function openDuvo() {
       }).observe(text, { childList: true, characterData: true, subtree: true });
     });
   });
-  await page.goto(server.url);
+  await page.goto(server.url + hash);
 
   const duvo = {
     page,
     browser,
+    server,
     problems,
     // The text rows of the screen as shown now, row 1 first.
     rows: async () =>

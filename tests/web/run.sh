@@ -28,4 +28,8 @@ fi
 node page_test.mjs
 node file_page_test.mjs
 node controls_test.mjs
+node files_test.mjs
+node phone_test.mjs
+node link_test.mjs
+node offline_test.mjs
 node idle_cpu.mjs

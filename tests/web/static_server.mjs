@@ -9,12 +9,19 @@ const kTypes = {
   ".css": "text/css; charset=utf-8",
   ".wasm": "application/wasm",
   ".png": "image/png",
+  ".webmanifest": "application/manifest+json",
 };
 
-// Serves folder on a free port; resolves to { url, close }.
+// Serves folder on a free port; resolves to { url, close, setOffline }.
+// Offline, it drops every connection as it comes, as a network that is gone.
 export function serveFolder(folder) {
   const root = normalize(folder);
+  let offline = false;
   const server = createServer(async (request, response) => {
+    if (offline) {
+      request.socket.destroy();
+      return;
+    }
     const path = decodeURIComponent(new URL(request.url, "http://localhost").pathname);
     const file = normalize(join(root, path === "/" ? "duvo.html" : path));
     if (file !== root && !file.startsWith(root + sep)) {
@@ -38,7 +45,14 @@ export function serveFolder(folder) {
       const { port } = server.address();
       resolve({
         url: `http://127.0.0.1:${port}/`,
-        close: () => new Promise((done) => server.close(done)),
+        close: () => new Promise((done) => {
+          server.close(done);
+          server.closeAllConnections();
+        }),
+        setOffline: (on) => {
+          offline = on;
+          if (on) server.closeAllConnections();
+        },
       });
     });
   });

@@ -23,7 +23,13 @@
 // The page side, in web/duvo_host.js. PageStartFiles and PageAwait return
 // only once the browser has run meanwhile (Asyncify).
 extern "C" {
-void PageOpen();
+// typed_characters: every character a key can type, for the page's checks.
+void PageOpen(const char* typed_characters);
+// Whether the page's address asks to skip the boot's timed waits.
+int PageStartsFast();
+// Seconds on the page's clock, which PageSkipClock moves on at once.
+double PageNow();
+void PageSkipClock(double seconds);
 void PageEnableSound();
 void PageStartFiles(const char* folder);
 void PageDrawFrame(const unsigned char* rgba, int width, int height);
@@ -46,16 +52,22 @@ namespace {
 // still lets the browser have the page this often.
 constexpr double kLongestBusySeconds = 0.1;
 
+// Started fast, the clock jumps over each timed wait, as the headless host's
+// does, until the first key or the first picture in a graphics mode (the
+// splash picture): only the boot's waits pass at once.
+constexpr int kTextMode = 0;
+
 class BrowserHost final : public Host {
  public:
-  BrowserHost() {
-    PageOpen();
+  BrowserHost() : fast_(PageStartsFast() != 0) {
+    PageOpen(TypedCharacters().c_str());
     PageStartFiles(DUVO_WEB_FOLDER);
     emscripten_set_keydown_callback("#screen", this, EM_TRUE, &BrowserHost::OnKeyDown);
     last_yield_seconds_ = now();
   }
 
   void present(const Screen& screen) override {
+    if (screen.mode != kTextMode) fast_ = false;
     FrameToRgba(screen, rgba_);
     PageDrawFrame(rgba_.data(), screen.width, screen.height);
     std::string text = ScreenText(screen);
@@ -68,7 +80,11 @@ class BrowserHost final : public Host {
   std::optional<InputEvent> waitForInput(double deadline_seconds) override {
     if (events_.empty()) {
       const double now_seconds = now();
-      if (deadline_seconds > now_seconds) {
+      if (fast_ && deadline_seconds > now_seconds && !std::isinf(deadline_seconds)) {
+        PageSkipClock(deadline_seconds - now_seconds);
+        PageAwait(0);
+        last_yield_seconds_ = now();
+      } else if (deadline_seconds > now_seconds) {
         PageAwait(std::isinf(deadline_seconds) ? -1.0 : (deadline_seconds - now_seconds) * 1000);
         last_yield_seconds_ = now();
       } else if (now_seconds - last_yield_seconds_ > kLongestBusySeconds) {
@@ -82,7 +98,7 @@ class BrowserHost final : public Host {
     return event;
   }
 
-  double now() override { return emscripten_get_now() / 1000.0; }
+  double now() override { return PageNow(); }
 
   void speaker(const std::vector<Tone>& timeline) override {
     std::vector<double> tones;
@@ -115,6 +131,7 @@ class BrowserHost final : public Host {
  private:
   static EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* user_data) {
     auto* host = static_cast<BrowserHost*>(user_data);
+    host->fast_ = false;
     PageEnableSound();
     std::optional<InputEvent> input =
         KeystrokeFromPage({event->key, event->code, event->shiftKey != 0, event->ctrlKey != 0,
@@ -129,6 +146,7 @@ class BrowserHost final : public Host {
   std::vector<std::uint8_t> rgba_;
   std::string shown_text_;
   double last_yield_seconds_ = 0;
+  bool fast_;
 };
 
 }  // namespace

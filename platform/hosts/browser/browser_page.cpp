@@ -123,6 +123,14 @@ std::optional<InputEvent> KeystrokeFromPage(const PageKey& key) {
   return Key(*character, ScanCodeOfPlace(key.code));
 }
 
+std::string TypedCharacters() {
+  std::string codes;
+  for (int code = ' '; code <= 0xFF; ++code) {
+    if (code != 0x7F) codes += static_cast<char>(code);
+  }
+  return Cp437ToUtf8(codes);
+}
+
 void FrameToRgba(const Screen& screen, std::vector<std::uint8_t>& rgba) {
   const std::size_t pixel_count = static_cast<std::size_t>(screen.width) * screen.height;
   rgba.resize(pixel_count * 4);

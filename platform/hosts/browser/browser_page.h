@@ -24,6 +24,10 @@ struct PageKey {
 // stays the browser's (shortcuts, characters the PC cannot show, dead keys).
 std::optional<InputEvent> KeystrokeFromPage(const PageKey& key);
 
+// Every character that a key can type (KeystrokeFromPage gives it a PC
+// code), as UTF-8: codes 32 to 255 but the house of 127.
+std::string TypedCharacters();
+
 // The frame as the monitor shows it, four bytes a pixel, with the text
 // cursor in mode 0 while a line is being edited.
 void FrameToRgba(const Screen& screen, std::vector<std::uint8_t>& rgba);

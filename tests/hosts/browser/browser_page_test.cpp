@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/internal/pc_text.h"
 #include "platform/internal/screen.h"
+#include "platform/internal/utf8.h"
 
 namespace duvo {
 namespace {
@@ -92,6 +94,25 @@ TEST(KeystrokeFromPage, GivesThePcKeystrokeOrLeavesTheKeyToTheBrowser) {
     EXPECT_EQ(got->kind, test.expected->kind);
     EXPECT_EQ(int{got->character}, int{test.expected->character});
     EXPECT_EQ(int{got->scan_code}, int{test.expected->scan_code});
+  }
+}
+
+// The page refuses a name in its address that a key could not type: the list
+// it checks against holds each PC code a key types, once, and nothing else.
+TEST(TypedCharacters, HoldsEachCharacterThatAKeyTypesOnce) {
+  std::vector<bool> seen(256, false);
+  for (const char32_t point : DecodeUtf8(TypedCharacters())) {
+    std::string character;
+    AppendUtf8(character, point);
+    SCOPED_TRACE("character U+" + std::to_string(point));
+    const std::optional<InputEvent> typed = KeystrokeFromPage(Plain(character, ""));
+    ASSERT_TRUE(typed.has_value());
+    EXPECT_FALSE(seen[typed->character]);
+    seen[typed->character] = true;
+  }
+  for (int code = 0; code < 256; ++code) {
+    const bool typable = code >= 0x20 && code != 0x7F;
+    EXPECT_EQ(seen[code], typable) << "code " << code;
   }
 }
 
