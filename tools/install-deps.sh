@@ -19,7 +19,8 @@ build=(
   # The built-in MSX machine's BIOS, which Play runs.
   cbios
 )
-web=(emscripten ninja-build)
+# pasmo assembles the page's sample cartridges, which its built-in machine plays.
+web=(emscripten ninja-build pasmo)
 tests=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libxtst-dev libxdamage-dev tmux

@@ -79,15 +79,24 @@ mergeInto(LibraryManager.library, {
       }
       for (const tone of kept.values()) tone.node.stop();
       page.playing = playing;
+      page.tonesUntil = last;
       clearTimeout(page.quietTimer);
       if (playing.length == 0) {
-        audio.suspend();
+        page.rest();
         return;
       }
       audio.resume();
-      page.quietTimer = setTimeout(function () {
-        audio.suspend();
-      }, (last - audio.currentTime) * 1000 + 500);
+      page.quietTimer = setTimeout(page.rest, (last - audio.currentTime) * 1000 + 500);
+    };
+
+    // The audio device rests while nothing sounds: no tone, and none of the
+    // built-in machine's stream (duvo_machine_page.js).
+    page.rest = function () {
+      const audio = page.audio;
+      if (!audio) return;
+      const until = Math.max(page.tonesUntil || 0, page.streamUntil || 0);
+      if (until > audio.currentTime) return;
+      audio.suspend();
     };
     if (Module.duvoPageOpened) Module.duvoPageOpened(page);
   },
@@ -116,7 +125,12 @@ mergeInto(LibraryManager.library, {
       page.showSound();
       return;
     }
-    page.audio = new AudioContextType();
+    // At the rate of the built-in machine's samples, which then play as they are.
+    try {
+      page.audio = new AudioContextType({ sampleRate: 44100 });
+    } catch (error) {
+      page.audio = new AudioContextType();
+    }
     page.volume = page.audio.createGain();
     page.loudness = 0.08;
     page.volume.gain.value = Module.duvoMuted ? 0 : page.loudness;

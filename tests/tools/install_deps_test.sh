@@ -103,8 +103,8 @@ for package in $tests; do
   check "--test asks for $package" has "$calls" " $package"
 done
 run "$build" "$tests" 0 none 0 --web
-check "--web asks for emscripten and ninja, not the tests" \
-  [ "$(grep -o ' install .*' <<<"$calls")" = " install -y -qq --no-install-recommends emscripten ninja-build" ]
+check "--web asks for emscripten, ninja and pasmo, not the tests" \
+  [ "$(grep -o ' install .*' <<<"$calls")" = " install -y -qq --no-install-recommends emscripten ninja-build pasmo" ]
 
 run "${build/cmake/}" "" 0 none 2
 check "lists without the package: update first, again while locked, then install" \

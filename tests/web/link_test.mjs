@@ -61,15 +61,16 @@ test("fast passes the boot's waits at once and stops at the splash picture, whic
   assert.equal(await linkNote(), "");
 });
 
-test("play, name and fast run Duvo to the launcher with that name and that ROM", async () => {
-  await visit("#play=KNIGHT.ROM&name=Alice&fast");
+test("play, name and fast run Duvo to the launcher with that name, and that ROM plays", async () => {
+  await visit("#play=SPRITES.ROM&name=Alice&fast");
   await assertShownInOrder([
     "Insert Username:?",
     "Username: Alice",
-    "Name of the ROM to Play:KNIGHT.ROM",
-    "Press any key to play KNIGHT.ROM ...",
-    "(C-BIOS, looked for in",
+    "Name of the ROM to Play:SPRITES.ROM",
+    "Press any key to play SPRITES.ROM ...",
   ]);
+  // The built-in machine's picture.
+  await duvo.page.waitForFunction(() => document.getElementById("screen").height === 240, { timeout: 20000 });
   assert.equal(await linkNote(), "");
 });
 
@@ -83,7 +84,7 @@ test("play names a kept file too; without a name the visitor answers, and then P
   assert.doesNotMatch((await duvo.rows()).join("\n"), /Username:\? \S/);
   await duvo.page.keyboard.type("Carol");
   await duvo.page.keyboard.press("Enter");
-  await assertShownInOrder(["Username: Carol", "Press any key to play MY GAME.ROM ...", "(C-BIOS, looked for in"]);
+  await assertShownInOrder(["Username: Carol", "Press any key to play MY GAME.ROM ...", "MY GAME.ROM is not a cartridge"]);
 });
 
 test("a malformed or unknown part is left out with a note, and nothing in the address runs", async () => {
