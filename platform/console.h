@@ -3,6 +3,7 @@
 // Every failure raises RuntimeError.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,21 +55,30 @@ void ListDirectory(std::string_view pattern);
 // characters the PC set has is found by typing it as listed.
 std::string NameOnDisk(std::string_view pc_text);
 
+// How an outside program ended: its exit status as a shell reports it
+// (128 + N when signal N ended it), and the last lines it wrote on standard
+// error, as text for the screen (in PC characters, control sequences left
+// out), the last line last.
+struct ProgramResult {
+  int status = 0;
+  std::vector<std::string> error_lines;
+};
+
 // Runs an outside program directly (no shell), the first word being the
 // program and each other word not empty one argument, and waits for it.
-// "Bad command or file name" when it cannot be started, on view until a key
-// is pressed (the key stays in the buffer).
-void RunProgram(const std::vector<std::string>& command);
+// Nothing, and "Bad command or file name" on view until a key is pressed
+// (the key stays in the buffer), when it cannot be started.
+std::optional<ProgramResult> RunProgram(const std::vector<std::string>& command);
 
 // Runs the built-in MSX1 machine (C-BIOS from the folder DUVO_CBIOS names,
-// else /usr/share/cbios) with the ROM file
-// of this name (typed, in PC characters; empty: no cartridge) as its
-// cartridge, until the user leaves it with F12. The machine's picture and
-// sound take the display's place meanwhile; the screen and the key buffer
-// are as they were when it returns. A missing C-BIOS file, a missing ROM or
-// one that is not a cartridge is one line instead, on view until a key is
-// pressed (the key stays in the buffer).
-void RunBuiltInMachine(const std::string& rom_name);
+// else /usr/share/cbios) with the ROM file of this name (typed, in PC
+// characters; empty: no cartridge) as its cartridge, until the user leaves
+// it with F12. The machine's picture and sound take the display's place
+// meanwhile; the screen and the key buffer are as they were when it
+// returns. A missing or wrong C-BIOS file, or a ROM that is not a file or
+// not a cartridge, runs nothing: the one line saying why (in PC
+// characters) comes back for the caller to show.
+std::optional<std::string> RunBuiltInMachine(const std::string& rom_name);
 
 // -1: the memory the system has available plus the heap's free space;
 // any other kind: the heap's free space. Capped at 2^31 - 1.

@@ -13,6 +13,7 @@
 #include "platform/errors.h"
 #include "platform/host.h"
 #include "platform/internal/machine.h"
+#include "platform/internal/pc_text.h"
 #include "platform/internal/waiting.h"
 
 namespace duvo {
@@ -35,20 +36,24 @@ double AvailableSystemBytes() {
 
 }  // namespace
 
-void RunProgram(const std::vector<std::string>& command) {
-  if (command.empty()) return;
+std::optional<ProgramResult> RunProgram(const std::vector<std::string>& command) {
+  if (command.empty()) return std::nullopt;
   // An empty word is no argument, as it would be on a typed command line.
   std::vector<std::string> arguments{command.front()};
   std::copy_if(command.begin() + 1, command.end(), std::back_inserter(arguments),
                [](const std::string& word) { return !word.empty(); });
 
   PresentIfChanged();
-  if (!CurrentHost().runProgram(arguments)) {
+  std::optional<ProgramResult> result = CurrentHost().runProgram(arguments);
+  if (!result) {
     WriteText("Bad command or file name", End::Newline);
     // Whoever comes next redraws at once: the message stays until a key,
     // which stays for them, as a panel's closing key does.
     WaitSeconds(0);
+    return std::nullopt;
   }
+  for (std::string& line : result->error_lines) line = NameOnScreen(line);
+  return result;
 }
 
 double FreeMemory(int kind) {

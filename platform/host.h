@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/console.h"
+
 namespace duvo {
 
 struct Screen;
@@ -90,9 +92,12 @@ class Host {
   virtual LocalTime wallClock() = 0;
 
   // Run an outside program with these arguments (the first is the program)
-  // and wait for it. Nothing when it cannot be started. The default starts it
-  // directly, without a shell, and blocks.
-  virtual std::optional<int> runProgram(const std::vector<std::string>& arguments);
+  // and wait for it: its status, and the last lines of what it wrote on
+  // standard error (UTF-8 as it came, line ends and terminal control
+  // sequences left out), which also goes on to the host's own standard
+  // error as it comes. Nothing when it cannot be started. The default starts
+  // it directly, without a shell, and blocks.
+  virtual std::optional<ProgramResult> runProgram(const std::vector<std::string>& arguments);
 
   // Send one line (CR LF added here) to the printer. The default appends to
   // the device or file named by DUVO_PRINTER, waiting a few seconds at most

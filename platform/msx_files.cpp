@@ -80,8 +80,9 @@ FileBytes ReadCbiosFile(const std::string& file_name, std::size_t size) {
 FileBytes ReadCartridgeFile(const fs::path& name, const std::string& shown, std::size_t max_size) {
   std::error_code error;
   const fs::file_status status = fs::status(name, error);
-  if (!fs::exists(status)) return {{}, "No file named " + shown + " here"};
-  if (!fs::is_regular_file(status)) return {{}, shown + " is not a file"};
+  // A name that names nothing is the launcher's to say, before any emulator
+  // starts; one gone since cannot be read.
+  if (fs::exists(status) && !fs::is_regular_file(status)) return {{}, shown + " is not a file"};
   FileBytes file = ReadAtMost(name, max_size + 1);
   if (!file.problem.empty()) file.problem = shown + " cannot be read: " + file.problem;
   return file;

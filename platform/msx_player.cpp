@@ -195,43 +195,35 @@ class MachineRun {
   std::uint64_t frames_shown_ = 0;
 };
 
-// A problem instead of the machine: one line, on view until a key, which
-// stays, as for an outside program that cannot start.
-void ShowProblem(const std::string& line) {
-  WriteText(line, End::Newline);
-  WaitSeconds(0);
-}
-
 }  // namespace
 
-void RunBuiltInMachine(const std::string& rom_name) {
+std::optional<std::string> RunBuiltInMachine(const std::string& rom_name) {
   PresentIfChanged();
-  if (const std::string problem = PrepareMsxEngine(); !problem.empty()) {
-    return ShowProblem(problem);
-  }
+  if (std::string problem = PrepareMsxEngine(); !problem.empty()) return problem;
   const FileBytes main_rom = ReadCbiosFile(kMainRomFile, msx::kMainRomSize);
-  if (!main_rom.problem.empty()) return ShowProblem(main_rom.problem);
+  if (!main_rom.problem.empty()) return main_rom.problem;
   const FileBytes logo_rom = ReadCbiosFile(kLogoRomFile, msx::kLogoRomSize);
-  if (!logo_rom.problem.empty()) return ShowProblem(logo_rom.problem);
+  if (!logo_rom.problem.empty()) return logo_rom.problem;
   const std::string name_on_disk = NameOnDisk(rom_name);
   FileBytes cartridge;
   if (!rom_name.empty()) {
     cartridge = ReadCartridgeFile(name_on_disk, rom_name, msx::kMaxRomSize);
-    if (!cartridge.problem.empty()) return ShowProblem(cartridge.problem);
+    if (!cartridge.problem.empty()) return cartridge.problem;
   }
 
   std::unique_ptr<MsxEngine> machine;
   try {
     machine = MakeMsxEngine(main_rom.bytes, logo_rom.bytes, cartridge.bytes);
   } catch (const msx::CartridgeError& refused) {
-    return ShowProblem(rom_name + " is not a cartridge: " + refused.what());
+    return rom_name + " is not a cartridge: " + refused.what();
   } catch (const msx::MachineError& refused) {
-    return ShowProblem(refused.what());
+    return std::string(refused.what());
   }
   const std::string shown_name = rom_name.empty() ? std::string("C-BIOS") : name_on_disk;
   MachineRun(CurrentHost(), *machine,
              shown_name + " - " + kLeaveMachineKeyName + " returns to Duvo")
       .play();
+  return std::nullopt;
 }
 
 }  // namespace duvo

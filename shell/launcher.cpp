@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +49,13 @@ constexpr std::string_view kCartridgeOption = "-cart";
 // Otherwise the machine built into Duvo; the setting asks for it by this
 // word even where another emulator is found.
 constexpr std::string_view kBuiltInMachineWord = "built-in";
+constexpr std::string_view kNoSuchFile = "File not found - ";
+
+// Where the lines the launcher shows under its panel go: up to the row above
+// the soft-key line.
+constexpr int kPlayLineRow = 21;
+constexpr int kLastNoteRow = 24;
+constexpr int kScreenColumns = 80;
 
 // A command line split into words at blanks; double quotes group blanks
 // into a word and are dropped. No shell sees it.
@@ -98,6 +107,48 @@ bool HasDisplay() {
   return false;
 }
 
+// Whether the typed name names a file (not a folder) from the current folder.
+bool NamesAFile(const std::string& rom_name) {
+  struct stat status {};
+  return stat(NameOnDisk(rom_name).c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+}
+
+// Rows under the panel from first_row, on view until a key, which then stays
+// for the prompt.
+void ShowRowsUntilKey(const std::vector<std::string>& rows, int first_row) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    MoveCursor(first_row + static_cast<int>(i), 1);
+    WriteText(rows[i], End::None);
+  }
+  WaitSeconds(0);
+}
+
+std::size_t RowsFrom(int first_row) {
+  return static_cast<std::size_t>(std::max(0, kLastNoteRow - first_row + 1));
+}
+
+// A line of the launcher's own, run on over the rows as text runs, as far as
+// they go.
+void ShowUntilKey(const std::string& line, int first_row) {
+  std::vector<std::string> rows;
+  for (std::size_t at = 0; at < line.size() && rows.size() < RowsFrom(first_row);
+       at += kScreenColumns) {
+    rows.push_back(line.substr(at, kScreenColumns));
+  }
+  ShowRowsUntilKey(rows, first_row);
+}
+
+// An outside program's lines, as many as there are rows for (the last ones),
+// each short of the last column so that none wraps.
+void ShowUntilKey(const std::vector<std::string>& lines, int first_row) {
+  const std::size_t rows = RowsFrom(first_row);
+  std::vector<std::string> shown;
+  for (std::size_t i = lines.size() > rows ? lines.size() - rows : 0; i < lines.size(); ++i) {
+    shown.push_back(lines[i].substr(0, kScreenColumns - 1));
+  }
+  ShowRowsUntilKey(shown, first_row);
+}
+
 }  // namespace
 
 EmulatorChoice ChooseEmulator(const std::string& rom_name) {
@@ -137,17 +188,24 @@ void Launcher() {
   WriteText("Duvo - BRMSX Launch Feature...");
   MoveCursor(20, 2);
   RomName = ReadLine("Name of the ROM to Play:", false);
-  MoveCursor(21, 2);
-  WriteText("Press any key to play ", End::None);
-  WriteText(RomName, End::None);
-  WriteText(" ...");
+  MoveCursor(kPlayLineRow, 2);
+  const std::string play_line = "Press any key to play " + RomName + " ...";
+  WriteText(play_line);
+  // The row after it: it starts in column 2 and may wrap.
+  const int next_row = kPlayLineRow + static_cast<int>(1 + play_line.size()) / kScreenColumns + 1;
   WaitSeconds(kKeyWaitSeconds);
   // The name is one argument, never parsed by a shell; an empty name adds none.
   const EmulatorChoice emulator = ChooseEmulator(RomName);
-  if (emulator.built_in) {
-    RunBuiltInMachine(RomName);
-  } else {
-    RunProgram(emulator.command);
+  // As for an emulator that cannot start, each note stays on view until a key.
+  if (!RomName.empty() && !NamesAFile(RomName)) {
+    ShowUntilKey(std::string(kNoSuchFile) + RomName, next_row);
+  } else if (emulator.built_in) {
+    if (const std::optional<std::string> problem = RunBuiltInMachine(RomName)) {
+      ShowUntilKey(*problem, next_row);
+    }
+  } else if (const std::optional<ProgramResult> result = RunProgram(emulator.command);
+             result && result->status != 0 && !result->error_lines.empty()) {
+    ShowUntilKey(result->error_lines, next_row);
   }
   SetColors(0, 0);
 }

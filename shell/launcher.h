@@ -5,7 +5,10 @@
 
 namespace duvo {
 
-// Asks for a ROM name and hands it to the outside emulator, then comes back.
+// Asks for a ROM name and plays it on the emulator ChooseEmulator names,
+// then comes back. A name that names no file here, a refusal of the
+// built-in machine and the last standard-error lines of an emulator that
+// failed stay on view under the panel until a key.
 void Launcher();
 
 // Which emulator Play starts on rom_name, in this order: the DUVO_EMULATOR

@@ -21,7 +21,7 @@ constexpr const char* kSettings =
     "                  and there is a display; else the built-in machine)\n";
 
 constexpr const char* kExitStatuses =
-    "  0       the farewell screen ended the program\n"
+    "  0       the farewell screen ended the program, or its window was closed\n"
     "  1       a run-time error (\"An error has occured...\"), or a missing or\n"
     "          refused splash picture\n";
 

@@ -4,7 +4,7 @@
 #   install-deps.sh          building and running Duvo (tools/run.sh)
 #   install-deps.sh --web    ... and building the web page
 #   install-deps.sh --test   everything the tests use (tools/test.sh): the test
-#                            libraries, Xvfb, tmux, the web page in chromium,
+#                            libraries, Xvfb, weston, tmux, the web page in chromium,
 #                            and the Debian package's checks
 #   install-deps.sh --fuzz   ... and clang for the fuzzers, pasmo for their MSX
 #                            seeds (tools/fuzz.sh)
@@ -24,9 +24,14 @@ web=(emscripten ninja-build pasmo)
 tests=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libxtst-dev libxdamage-dev tmux
+  # A Wayland compositor on Xvfb that doubles the display's pixels: the
+  # window's high-density test.
+  weston
   chromium
   # The formatting check.
   clang-format
+  # Readers of the recordings Duvo writes (RF64 past 4 GiB among them).
+  sox ffmpeg
   # The MSX engine's references (z80ex for the processor, openMSX on C-BIOS
   # for pictures and sound) and the assembler of our test cartridges.
   libz80ex-dev openmsx pasmo
@@ -34,6 +39,11 @@ tests=(
   file dpkg-dev debhelper lintian desktop-file-utils appstream groff-base
 )
 
+usage() {
+  echo "usage: install-deps.sh [--web | --test | --fuzz]" >&2
+  exit 2
+}
+[ $# -le 1 ] || usage
 packages=("${build[@]}")
 case "${1:-}" in
   "") ;;
@@ -46,15 +56,16 @@ case "${1:-}" in
     command -v npm >/dev/null || packages+=(npm)
     ;;
   --fuzz) packages+=(clang pasmo) ;;
-  *)
-    echo "usage: install-deps.sh [--web | --test | --fuzz]" >&2
-    exit 2
-    ;;
+  *) usage ;;
 esac
 
+# What dpkg and apt say is read in the C locale, whatever language the user
+# reads them in. A package is there when it is installed, held or not.
+in_c() { env -u LANGUAGE LC_ALL=C "$@"; }
 missing=()
 for p in "${packages[@]}"; do
-  [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" = "install ok installed" ] || missing+=("$p")
+  [[ "$(in_c dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" == *" ok installed" ]] ||
+    missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
@@ -89,7 +100,7 @@ failed() {
 update_lists() {
   local attempt output
   for attempt in $(seq 120); do
-    output=$("${as_root[@]}" env LC_ALL=C.UTF-8 "${apt[@]}" update -qq 2>&1) && return 0
+    output=$("${as_root[@]}" env -u LANGUAGE LC_ALL=C.UTF-8 "${apt[@]}" update -qq 2>&1) && return 0
     if ! grep -q 'Could not get lock' <<<"$output"; then
       echo "$output" >&2
       return 1
@@ -103,7 +114,7 @@ update_lists() {
 # The lists are fetched again only when they lack a package (a fresh machine).
 unknown=0
 for p in "${missing[@]}"; do
-  [[ "$(apt-cache policy "$p" 2>/dev/null)" == *"Candidate: "[!\(]* ]] || unknown=1
+  [[ "$(in_c apt-cache policy "$p" 2>/dev/null)" == *"Candidate: "[!\(]* ]] || unknown=1
 done
 if [ "$unknown" -eq 1 ]; then
   update_lists || failed update

@@ -1,8 +1,11 @@
 // The browser host's page side, linked into duvo.js as an emscripten JS
-// library: the canvas, the text copy of the screen, the waits that hand the
-// page back to the browser, the square-wave speaker through Web Audio, the
-// paper roll and the ending line. Its state lives in Module.duvoPage, made
-// by PageOpen. The page (duvo.html) holds the elements named here.
+// library: the canvas (sharp, or in the VGA look that duvo_look.js draws),
+// the text copy of the screen, the waits that hand the page back to the
+// browser, the speaker through Web Audio (its square wave through the model
+// of the cone and case, or bare), the paper roll and the ending line. Its
+// state lives in Module.duvoPage, made by PageOpen. The page (duvo.html)
+// holds the elements named here; duvo_switches.js sets Module.duvoLook and
+// Module.duvoSpeaker and calls setLook and setSpeaker.
 mergeInto(LibraryManager.library, {
   // The page's clock: performance.now() and the waits skipped by a fast start.
   $duvoClock: {
@@ -25,8 +28,57 @@ mergeInto(LibraryManager.library, {
       timeline: [],
       playing: [],
       quietTimer: 0,
+      frame: null,
+      look: Module.duvoLook === "vga" ? "vga" : "sharp",
+      speakerSound: Module.duvoSpeaker === "square" ? "square" : "model",
+      speakerSections: null,
+      input: null,
+      cone: null,
     };
     Module.duvoPage = page;
+
+    // The last frame in the look: sharp, the mode's own pixels that the
+    // page's style scales square; VGA, the canvas's own device pixels.
+    page.show = function () {
+      const frame = page.frame;
+      if (!frame) return;
+      const canvas = page.canvas;
+      if (page.look === "vga" && window.DuvoLook) {
+        const ratio = window.devicePixelRatio || 1;
+        const width = page.deviceWidth || Math.round(canvas.clientWidth * ratio);
+        const height = page.deviceHeight || Math.round(canvas.clientHeight * ratio);
+        if (width > 0 && height > 0) {
+          if (canvas.width != width) canvas.width = width;
+          if (canvas.height != height) canvas.height = height;
+          if (window.DuvoLook.draw(canvas, frame)) return;
+        }
+      }
+      if (canvas.width != frame.width) canvas.width = frame.width;
+      if (canvas.height != frame.height) canvas.height = frame.height;
+      canvas.getContext("2d").putImageData(new ImageData(frame.rgba, frame.width, frame.height), 0, 0);
+    };
+    page.setLook = function (look) {
+      page.look = look === "vga" ? "vga" : "sharp";
+      page.show();
+    };
+    // A new size of the screen on the page, in device pixels, is drawn again.
+    if (window.ResizeObserver) {
+      new ResizeObserver(function (entries) {
+        const box = entries[0].devicePixelContentBoxSize && entries[0].devicePixelContentBoxSize[0];
+        page.deviceWidth = box ? box.inlineSize : 0;
+        page.deviceHeight = box ? box.blockSize : 0;
+        if (page.look === "vga") page.show();
+      }).observe(page.canvas);
+    }
+
+    // The oscillators sound into page.input: through the cone (the model's
+    // sections, made from what the program sends) or straight to the volume.
+    page.setSpeaker = function (sound) {
+      page.speakerSound = sound === "square" ? "square" : "model";
+      if (!page.input) return;
+      page.input.disconnect();
+      page.input.connect(page.speakerSound === "model" && page.cone ? page.cone.highPass : page.volume);
+    };
     page.typedCharacters = UTF8ToString(typed_characters);
     // The line under the screen says what the speaker does, Mute included.
     page.showSound = function () {
@@ -66,7 +118,7 @@ mergeInto(LibraryManager.library, {
           const node = audio.createOscillator();
           node.type = "square";
           node.frequency.value = tone.hz;
-          node.connect(page.volume);
+          node.connect(page.input);
           node.start(Math.max(tone.start + offset, audio.currentTime));
           node.stop(end);
           node.onended = function () {
@@ -116,14 +168,16 @@ mergeInto(LibraryManager.library, {
   },
 
   // Browsers let a page sound only after a user gesture: the first key press.
+  // Returns the audio's sample rate, for the speaker model's sections; 0
+  // when there is no sound (or it had started before).
   PageEnableSound: function () {
     const page = Module.duvoPage;
-    if (page.audio) return;
+    if (page.audio) return 0;
     const AudioContextType = window.AudioContext || window.webkitAudioContext;
     if (!AudioContextType) {
       page.noSound = true;
       page.showSound();
-      return;
+      return 0;
     }
     // At the rate of the built-in machine's samples, which then play as they are.
     try {
@@ -135,8 +189,38 @@ mergeInto(LibraryManager.library, {
     page.loudness = 0.08;
     page.volume.gain.value = Module.duvoMuted ? 0 : page.loudness;
     page.volume.connect(page.audio.destination);
+    page.input = page.audio.createGain();
+    page.setSpeaker(page.speakerSound);
     page.showSound();
     page.schedule();
+    return page.audio.sampleRate;
+  },
+
+  // The cone's high-pass and low-pass and the case's ring, each b0 b1 b2 a1
+  // a2, then the ring's level: the model at the audio's sample rate.
+  PageSpeakerSections: function (values) {
+    const page = Module.duvoPage;
+    if (!page.audio) return;
+    const at = values >> 3;
+    const section = function (first) {
+      return page.audio.createIIRFilter(
+        [HEAPF64[at + first], HEAPF64[at + first + 1], HEAPF64[at + first + 2]],
+        [1, HEAPF64[at + first + 3], HEAPF64[at + first + 4]]);
+    };
+    const cone = {
+      highPass: section(0),
+      lowPass: section(5),
+      ring: section(10),
+      ringLevel: page.audio.createGain(),
+    };
+    cone.ringLevel.gain.value = HEAPF64[at + 15];
+    cone.highPass.connect(cone.lowPass);
+    cone.lowPass.connect(page.volume);
+    cone.lowPass.connect(cone.ring);
+    cone.ring.connect(cone.ringLevel);
+    cone.ringLevel.connect(page.volume);
+    page.cone = cone;
+    page.setSpeaker(page.speakerSound);
   },
 
   // The visitor's files kept by the page (duvo_files.js) go into the folder
@@ -148,12 +232,16 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  // The frame is kept (a copy: the program's memory moves on), to be drawn
+  // again when the look or the screen's size changes.
   PageDrawFrame: function (rgba, width, height) {
-    const canvas = Module.duvoPage.canvas;
-    if (canvas.width != width) canvas.width = width;
-    if (canvas.height != height) canvas.height = height;
-    const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
-    canvas.getContext("2d").putImageData(new ImageData(pixels, width, height), 0, 0);
+    const page = Module.duvoPage;
+    page.frame = {
+      rgba: new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4).slice(),
+      width: width,
+      height: height,
+    };
+    page.show();
   },
 
   PageSetText: function (text) {

@@ -2,6 +2,7 @@
 // rallies hand to the window, how many of them differ from the one before,
 // how many frames (ball steps) a second the game makes and how many of them
 // bounced. Run it under a display (xvfb-run will do); it prints figures.
+// Usage: pong_pacing_bench [rallies] [--look=vga|sharp] [--speaker=model|square]
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/console.h"
@@ -107,6 +109,16 @@ int main(int argc, char** argv) {
   const int rallies = argc > 1 ? std::atoi(argv[1]) : 5;
   duvo::HostOptions options;
   options.scale = 1;
+  // Then --look=vga|sharp and --speaker=model|square, as Duvo takes them.
+  for (int i = 2; i < argc; ++i) {
+    const std::string_view option = argv[i];
+    if (option.starts_with("--look=")) {
+      options.look = duvo::LookNamed(option.substr(7)).value_or(duvo::Look::Sharp);
+    } else if (option.starts_with("--speaker=")) {
+      options.speaker =
+          duvo::SpeakerSoundNamed(option.substr(10)).value_or(duvo::SpeakerSound::Model);
+    }
+  }
   auto window = duvo::MakeWindowHost(options);
   if (!window) {
     std::fprintf(stderr, "no display to open a window on\n");

@@ -5,12 +5,14 @@
 # coming back before each key), the boot's length and Pong's pace.
 # Goals: key to pixels under 3 ms at the 95th percentile in every case; exec
 # to first frame no slower than DOSBox's; the boot 14 s; Pong 18.2065 a second.
-# Usage: bench/window/window_bench.sh [build folder]   (RUNS=20 TRIALS=40)
+# Usage: bench/window/window_bench.sh [build folder]   (RUNS=20 TRIALS=40;
+# DUVO_OPTIONS, e.g. "--look=vga --speaker=model", go to every Duvo run)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$top/build}" && pwd)
 runs=${RUNS:-20}
 trials=${TRIALS:-40}
+read -r -a options <<<"${DUVO_OPTIONS:-}"
 
 command -v Xvfb >/dev/null || { echo "window_bench: Xvfb is missing (apt-get install xvfb)" >&2; exit 2; }
 cmake --build "$build" --target duvo window_latency_bench duvo_latency_probe pong_pacing_bench \
@@ -39,18 +41,18 @@ else
   echo "(dosbox is not installed: no comparison)"
 fi
 echo "== exec to first frame, $runs runs each"
-"$bench" first-frame "$runs" ./duvo "${other[@]}" 2>/dev/null
+"$bench" first-frame "$runs" ./duvo "${options[@]}" "${other[@]}" 2>/dev/null
 echo "== the same where a session bus address is set (as in a desktop session; without"
 echo "   one the library tries to start a bus when it starts, which costs a few ms)"
-DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent "$bench" first-frame "$runs" ./duvo "${other[@]}" 2>/dev/null
+DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent "$bench" first-frame "$runs" ./duvo "${options[@]}" "${other[@]}" 2>/dev/null
 echo "== duvo --mute, $runs runs"
-"$bench" first-frame "$runs" ./duvo --mute 2>/dev/null
+"$bench" first-frame "$runs" ./duvo --mute "${options[@]}" 2>/dev/null
 echo "== key to pixels, $trials keys each"
-"$bench" keys splash "$trials" "$probe" splash --mute 2>/dev/null
-"$bench" keys prompt "$trials" "$probe" prompt --mute 2>/dev/null
-"$bench" keys prompt-focus "$trials" "$probe" prompt --mute 2>/dev/null
+"$bench" keys splash "$trials" "$probe" splash --mute "${options[@]}" 2>/dev/null
+"$bench" keys prompt "$trials" "$probe" prompt --mute "${options[@]}" 2>/dev/null
+"$bench" keys prompt-focus "$trials" "$probe" prompt --mute "${options[@]}" 2>/dev/null
 echo "== the boot"
-"$bench" boot ./duvo --mute 2>/dev/null
+"$bench" boot ./duvo --mute "${options[@]}" 2>/dev/null
 echo "== Pong's pace"
-"$build/bench/pong/pong_pacing_bench" 2>/dev/null
+"$build/bench/pong/pong_pacing_bench" 5 "${options[@]}" 2>/dev/null
 echo "load after: $(uptime)"

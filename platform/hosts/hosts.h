@@ -8,15 +8,25 @@
 #include <string>
 
 #include "platform/host.h"
+#include "platform/hosts/shared/monitor_look.h"
+#include "platform/hosts/shared/speaker_model.h"
 
 namespace duvo {
 
+// How the speaker sounds, on the sound card and in a recording.
+struct SoundOptions {
+  SpeakerSound speaker = SpeakerSound::Model;
+  std::string record_audio_path;  // WAV file of what the speaker plays, or empty
+  bool record_square = false;     // the recording holds the bare square wave
+  SpeakerSound recorded() const { return record_square ? SpeakerSound::Square : speaker; }
+};
+
 // How the window and the terminal hosts run.
-struct HostOptions {
+struct HostOptions : SoundOptions {
   int scale = 0;  // the window's; 0: fit the desktop
   bool fullscreen = false;
   bool mute = false;
-  std::string record_audio_path;  // WAV file of what the speaker plays, or empty
+  Look look = Look::Sharp;        // the window's
   std::string capture_directory;  // the window's screenshots go here; empty: the current folder
 };
 
@@ -29,17 +39,17 @@ std::unique_ptr<Host> MakeTerminalHost(const HostOptions& options);
 // The web page's host; exists only in the WebAssembly build.
 std::unique_ptr<Host> MakeBrowserHost();
 
-struct HeadlessOptions {
+struct HeadlessOptions : SoundOptions {
   std::optional<LocalTime>
-      start_time;  // wall clock at virtual time 0; default: the real local time
-  std::string record_audio_path;
+      start_time;                      // wall clock at virtual time 0; default: the real local time
   std::string script_name = "script";  // used in messages about the script
+  Look look = Look::Sharp;             // of a screenshot with a window's size
 };
 
 // A host with no display and a virtual clock, driven by a script (one command
 // a line: wait S, key NAME, press NAME, release NAME, type TEXT, screenshot
-// FILE, text FILE). Throws
-// std::invalid_argument naming the line of the first command it refuses.
+// FILE [WIDTHxHEIGHT], text FILE). Throws std::invalid_argument naming the
+// line of the first command it refuses.
 std::unique_ptr<Host> MakeHeadlessHost(const std::string& script_text,
                                        const HeadlessOptions& options);
 

@@ -47,8 +47,10 @@ constexpr std::string_view kOptionNotes =
     "\n"
     "Without --terminal or --headless Duvo opens a window when there is a\n"
     "display, and runs in the terminal otherwise. In the window Ctrl+F5 saves\n"
-    "a screenshot (duvo-0001.png, ...), Ctrl+F8 mutes and unmutes, Alt+Pause\n"
-    "or Ctrl+F11 pauses and goes on.\n"
+    "a screenshot at the mode's own size (duvo-0001.png, ...), Ctrl+Shift+F5\n"
+    "one as the window shows it, Ctrl+F9 switches the look (VGA, sharp),\n"
+    "Ctrl+F8 mutes and unmutes, Alt+Pause or Ctrl+F11 pauses and goes on. A\n"
+    "file dropped on the window is copied into the current folder.\n"
     "\n"
     "The built-in MSX machine (Play, see DUVO_EMULATOR) has the PC's keys at\n"
     "their places: letters, digits and signs where a US keyboard has them, the\n"
@@ -57,8 +59,9 @@ constexpr std::string_view kOptionNotes =
     "Insert INS, Delete DEL, End or Pause STOP, Page Up SELECT. F12 leaves it.\n"
     "\n"
     "A script has one command a line: wait S, key NAME (pressed and released),\n"
-    "press NAME, release NAME, type TEXT, screenshot FILE.png, text FILE.txt;\n"
-    "lines starting with # are ignored.\n";
+    "press NAME, release NAME, type TEXT, screenshot FILE.png [WIDTHxHEIGHT]\n"
+    "(with a size: as a window that size shows it, in the --look), text\n"
+    "FILE.txt; lines starting with # are ignored.\n";
 
 // The settings and statuses that belong to the machine and its hosts.
 std::string MachineSettings() {
@@ -77,8 +80,8 @@ constexpr std::string_view kHostExitStatuses =
     "          could not be written\n"
     "  3       headless: the program still ran 60 seconds after the script's\n"
     "          last line\n"
-    "  128+N   ended by signal N, as a shell reports it (130 for Ctrl+C, 143\n"
-    "          for SIGTERM)\n";
+    "  128+N   ended by signal N, as a shell reports it (129 for SIGHUP, 130\n"
+    "          for Ctrl+C, 143 for SIGTERM), in the window as in the terminal\n";
 
 constexpr std::string_view kTryHelp = "Try 'duvo --help' for more information.\n";
 
@@ -132,7 +135,8 @@ std::unique_ptr<Host> ScriptedHost(const CommandLine& line) {
     throw UsageError(refused.what());
   }
   HeadlessOptions options;
-  options.record_audio_path = line.host_options.record_audio_path;
+  static_cast<SoundOptions&>(options) = line.host_options;
+  options.look = line.host_options.look;
   options.script_name = line.script_path;
   try {
     return MakeHeadlessHost(text, options);
@@ -177,6 +181,18 @@ void TakeScale(CommandLine& line, std::string value) {
   line.host_options.scale = number;
 }
 
+void TakeLook(CommandLine& line, std::string value) {
+  const auto look = LookNamed(value);
+  if (!look) throw UsageError("--look needs vga or sharp");
+  line.host_options.look = *look;
+}
+
+void TakeSpeaker(CommandLine& line, std::string value) {
+  const auto sound = SpeakerSoundNamed(value);
+  if (!sound) throw UsageError("--speaker needs model or square");
+  line.host_options.speaker = *sound;
+}
+
 // The command line's options, in the order --help lists them.
 struct Option {
   std::string_view name;
@@ -187,20 +203,31 @@ struct Option {
   void (*take)(CommandLine& line, std::string value);
 };
 
-constexpr std::array<Option, 11> kOptions{{
+constexpr std::array<Option, 14> kOptions{{
     {"--terminal", "", "--terminal", "run in this text terminal", "",
      [](CommandLine& line, std::string) { AskForHost(line, "--terminal"); }},
     {"--scale", "N", "--scale N",
      "window of N times 640x480, N from 1 to 16\n(default: fit the desktop)", "", TakeScale},
     {"--fullscreen", "", "--fullscreen", "start in full screen (Alt+Enter toggles it)", "",
      [](CommandLine& line, std::string) { line.host_options.fullscreen = true; }},
+    {"--look", "vga|sharp", "--look=vga|sharp",
+     "the window's picture: as a VGA monitor showed it\n(scan lines, glow, phosphor), or sharp "
+     "square\npixels (the default); Ctrl+F9 switches",
+     "", TakeLook},
     {"--mute", "", "--mute", "play no sound", "",
      [](CommandLine& line, std::string) { line.host_options.mute = true; }},
+    {"--speaker", "model|square", "--speaker=model|square",
+     "the speaker's sound: through a model of its cone\nand case (the default), or the bare square "
+     "wave",
+     "", TakeSpeaker},
     {"--record-audio", "FILE.wav", "--record-audio FILE.wav",
-     "write what the speaker plays to a WAV file", "",
+     "write what the speaker (as heard) and the built-in\nmachine play to a WAV file, as they play",
+     "",
      [](CommandLine& line, std::string value) {
        line.host_options.record_audio_path = std::move(value);
      }},
+    {"--record-square", "", "--record-square", "record the bare square wave, not what is heard", "",
+     [](CommandLine& line, std::string) { line.host_options.record_square = true; }},
     {"--capture-dir", "DIR", "--capture-dir DIR",
      "where Ctrl+F5 saves screenshots of the window\n(default: the current folder)", "",
      [](CommandLine& line, std::string value) {
@@ -304,6 +331,9 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     const Option* needed = FindOption(line.host->needs);
     throw UsageError(std::string(line.host->option) + " needs " + std::string(needed->name) + " " +
                      std::string(needed->value));
+  }
+  if (Given(line, "--record-square") && !Given(line, "--record-audio")) {
+    throw UsageError("--record-square needs --record-audio FILE.wav");
   }
   for (std::string_view name : line.given) {
     const Option* option = FindOption(name);

@@ -326,6 +326,21 @@ TEST_F(CaptureTest, AWrittenCaptureReplacesTheFileAndLeavesNothingBeside) {
   }
 }
 
+// The longest names a folder takes are names a capture can have.
+TEST_F(CaptureTest, NamesUpToTheLongestAFolderTakesAreWritten) {
+  for (const std::size_t length : {248u, 255u}) {
+    for (const Kind& kind : Kinds()) {
+      const std::string target = (folder / std::string(length, 'n')).string();
+      const LaunchResult result = RunCapture(kind, target);
+      EXPECT_EQ(result.status, 0) << kind.name << " " << length << ": " << result.err;
+      std::error_code missing;
+      EXPECT_GT(std::filesystem::file_size(target, missing), 100u) << kind.name << " " << length;
+      std::filesystem::remove(target, missing);
+      EXPECT_TRUE(std::filesystem::is_empty(folder)) << kind.name << " " << length;
+    }
+  }
+}
+
 TEST_F(CaptureTest, AFifoAndALinkAreWrittenThroughAndStay) {
   const std::string fifo = (folder / "fifo").string();
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);

@@ -20,6 +20,7 @@
 #include "tests/support/recording_host.h"
 #include "tests/support/scoped_setting.h"
 #include "tests/support/screen_text.h"
+#include "tests/support/wav_file.h"
 
 namespace duvo {
 namespace {
@@ -274,18 +275,14 @@ TEST(MsxBasicSound, TheToneGoesOnWhileThePromptComesBack) {
   const auto wav = testing::MakeTemporaryFolder() / "sound.wav";
   HeadlessOptions options;
   options.record_audio_path = wav.string();
+  // The bare square wave, whose rises count the tone's pitch.
+  options.record_square = true;
   const Session session =
       RunSimulation("wait 5\ntype sound\nkey Enter\nwait 4\ntype Quit\nkey Enter\n", options);
   // The next prompt is shown at once.
   EXPECT_EQ(ScreenRowTrimmed(session.ShownAt(5), 6), ">");
 
-  const std::string bytes = FileContents(wav);
-  ASSERT_GT(bytes.size(), 44u);
-  std::vector<std::int16_t> samples((bytes.size() - 44) / 2);
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    samples[i] = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[44 + 2 * i]) |
-                                           static_cast<std::uint8_t>(bytes[45 + 2 * i]) << 8);
-  }
+  const std::vector<std::int16_t> samples = testing::ReadWavSound(wav).samples;
   std::size_t first = samples.size(), last = 0, rises = 0;
   for (std::size_t i = 0; i < samples.size(); ++i) {
     if (samples[i] == 0) continue;

@@ -2,6 +2,7 @@
 // cartridges: the keys on the matrix, the sound on the run's timeline, the
 // pictures on the host clock, the way back, and what stops it from playing.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <cstdint>
@@ -284,7 +285,7 @@ TEST_F(BuiltInMachineTest, TheMachinesSoundIsRecordedOnTheRunsTimeline) {
   const double start = 20.2;
   const auto run = Play("TONES.ROM", "wait 5\n", "key Enter\n", basic, options);
   ASSERT_EQ(run.exit_status, 0);
-  const Wav wav = ReadWav(run.folder / "run.wav");
+  const WavSound wav = ReadWavSound(run.folder / "run.wav");
   ASSERT_EQ(wav.sample_rate, 44100);
   const auto onset_after = [&](double seconds) {
     for (auto i = static_cast<std::size_t>(seconds * 44100); i < wav.samples.size(); ++i) {
@@ -351,6 +352,7 @@ TEST_P(RefusalTest, SaysWhyInOneLineUntilAKeyAndRunsNothing) {
   Copy("machine_keyboard", "GOOD.ROM");
   { std::ofstream(folder_ / "TEXT.ROM") << "not a cartridge at all\n"; }
   fs::create_directory(folder_ / "FOLDER.ROM");
+  ASSERT_EQ(mkfifo((folder_ / "FIFO.ROM").c_str(), 0600), 0);
   std::optional<ScopedSetting> cbios;
   const fs::path cbios_folder = folder_ / "cbios";
   if (!refusal.cbios.empty()) {
@@ -387,11 +389,12 @@ TEST_P(RefusalTest, SaysWhyInOneLineUntilAKeyAndRunsNothing) {
 INSTANTIATE_TEST_SUITE_P(
     BuiltInMachine, RefusalTest,
     ::testing::Values(
-        RefusalCase{"MissingRom", "GONE.ROM", "", "No file named GONE.ROM here"},
+        RefusalCase{"MissingRom", "GONE.ROM", "", "File not found - GONE.ROM"},
         RefusalCase{"NotACartridge", "TEXT.ROM", "",
                     "TEXT.ROM is not a cartridge: No cartridge header (\"AB\") starts any 16 KB "
                     "page of the file."},
-        RefusalCase{"Folder", "FOLDER.ROM", "", "FOLDER.ROM is not a file"},
+        RefusalCase{"Folder", "FOLDER.ROM", "", "File not found - FOLDER.ROM"},
+        RefusalCase{"Fifo", "FIFO.ROM", "", "FIFO.ROM is not a file"},
         RefusalCase{"MissingCbios", "GOOD.ROM", "missing",
                     "No cbios_main_msx1.rom (C-BIOS, looked for in {})"},
         RefusalCase{"ShortCbios", "GOOD.ROM", "short",

@@ -30,6 +30,7 @@ class LauncherTest : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_ = FolderWithSplash();
+    std::ofstream(folder_ / "game.rom") << "ROM";
     const auto recorder = folder_ / "recorder.sh";
     std::ofstream(recorder)
         << "#!/bin/sh\n{ echo \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; "
@@ -71,6 +72,7 @@ class RomNameTest : public LauncherTest, public ::testing::WithParamInterface<Ro
 
 TEST_P(RomNameTest, ArrivesAsOneArgumentAndRunsNothingElse) {
   const auto& rom = GetParam();
+  std::ofstream(folder_ / rom.rom_name) << "ROM";
   const auto run = Launch(rom.keys);
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_EQ(Arguments(), (std::vector<std::string>{"1", rom.rom_name}));
@@ -139,9 +141,107 @@ TEST_F(LauncherTest, AMissingEmulatorIsReportedUntilAKeyThatReachesThePrompt) {
             Row("< ---------------  H E L P -------------------- >", 2));
 }
 
+// A name that names no file here is said on one line, on view until a key
+// that then reaches the prompt, and no emulator starts, whichever would have.
+TEST_F(LauncherTest, ANameThatIsNoFileHereIsSaidAndNothingStarts) {
+  struct Case {
+    std::string label;
+    std::string name;
+    bool setting, here, on_path;
+    std::optional<std::string> display;
+  };
+  const std::vector<Case> cases = {
+      {"the setting's emulator", "NOPE.ROM", true, false, false, ":7"},
+      {"a folder is no file", "roms", true, false, false, ":7"},
+      {"BRMSX.EXE here", "NOPE.ROM", false, true, false, ":7"},
+      {"openMSX on the path", "NOPE.ROM", false, false, true, ":7"},
+      {"openMSX without a display", "NOPE.ROM", false, false, true, std::nullopt},
+      {"no emulator at all", "NOPE.ROM", false, false, false, ":7"},
+  };
+  fs::create_directories(folder_ / "roms");
+  fs::create_directories(folder_ / "bin");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::remove(folder_ / "arguments.txt");
+    fs::remove(folder_ / "BRMSX.EXE");
+    fs::remove(folder_ / "bin" / "openmsx");
+    if (c.here) fs::copy_file(folder_ / "recorder.sh", folder_ / "BRMSX.EXE");
+    if (c.on_path) fs::copy_file(folder_ / "recorder.sh", folder_ / "bin" / "openmsx");
+    emulator_.emplace(
+        "DUVO_EMULATOR",
+        c.setting ? std::optional<std::string>((folder_ / "recorder.sh").string()) : std::nullopt);
+    ScopedSetting path("PATH", (folder_ / "bin").string());
+    ScopedSetting display("DISPLAY", c.display);
+    ScopedSetting wayland_display("WAYLAND_DISPLAY", std::nullopt);
+    const auto run = RunSession("key F12\nwait 0.5\nkey Shift\nwait 0.5\n" + KeysFor(c.name) +
+                                    "key Enter\nkey Shift\nwait 0.5\ntext missing.txt\nwait 5\n"
+                                    "text later.txt\nkey F1\nwait 0.5\ntext help.txt\n" +
+                                    std::string(kQuitScript),
+                                folder_);
+    EXPECT_EQ(run.exit_status, 0);
+    for (const char* dump : {"missing.txt", "later.txt"}) {
+      EXPECT_EQ(RowOf(run.rows(dump), 22), Row("File not found - " + c.name)) << dump;
+      EXPECT_EQ(RowOf(run.rows(dump), 23), Row("")) << dump;
+    }
+    EXPECT_FALSE(fs::exists(folder_ / "arguments.txt")) << "an emulator ran";
+    EXPECT_EQ(RowOf(run.rows("help.txt"), 8),
+              Row("< ---------------  H E L P -------------------- >", 2));
+  }
+}
+
+// An emulator that ends with a failure status shows the last lines it
+// wrote on standard error under the panel, as many as the rows there hold,
+// until a key that then reaches the prompt.
+TEST_F(LauncherTest, AnEmulatorThatFailsShowsItsLastErrorLinesUntilAKey) {
+  struct Case {
+    std::string label;
+    std::string body;                // of the emulator's shell script
+    std::vector<std::string> shown;  // rows 22 to 24
+  };
+  const std::string long_line(100, 'x');
+  const std::vector<Case> cases = {
+      {"failing with lines",
+       "echo 'emu: cannot load game.rom' >&2; echo 'emu: giving up' >&2; exit 1",
+       {"emu: cannot load game.rom", "emu: giving up", ""}},
+      {"more lines than rows",
+       "for i in 1 2 3 4 5; do echo \"error $i\" >&2; done; exit 2",
+       {"error 3", "error 4", "error 5"}},
+      {"ended by a signal", "echo 'emu: crashed' >&2; kill -SEGV $$", {"emu: crashed", "", ""}},
+      {"a long line, in colour",
+       "printf '\\033[31m%s\\033[0m\\n' " + long_line + " >&2; exit 1",
+       {std::string(79, 'x'), "", ""}},
+      {"failing in silence", "echo 'only to standard output'; exit 1", {"", "", ""}},
+      {"ending well", "echo 'emu: a note' >&2; exit 0", {"", "", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const fs::path emulator = folder_ / "failing.sh";
+    std::ofstream(emulator) << "#!/bin/sh\n" << c.body << "\n";
+    fs::permissions(emulator, fs::perms::owner_all);
+    emulator_.emplace("DUVO_EMULATOR", emulator.string());
+    const auto run =
+        RunSession("key F12\nwait 0.5\nkey Shift\nwait 0.5\n" + KeysFor("game.rom") +
+                       "key Enter\nkey Shift\nwait 0.5\ntext failed.txt\nwait 5\ntext later.txt\n"
+                       "key F1\nwait 0.5\ntext help.txt\n" +
+                       std::string(kQuitScript),
+                   folder_);
+    EXPECT_EQ(run.exit_status, 0);
+    // Shown or not, what stays on view until the key is the same.
+    for (const char* dump : {"failed.txt", "later.txt"}) {
+      for (int row = 22; row <= 24; ++row) {
+        EXPECT_EQ(RowOf(run.rows(dump), row), Row(c.shown[static_cast<std::size_t>(row - 22)]))
+            << dump << " row " << row;
+      }
+    }
+    EXPECT_EQ(RowOf(run.rows("help.txt"), 8),
+              Row("< ---------------  H E L P -------------------- >", 2));
+  }
+}
+
 // openmsx on the PATH, nothing set and no BRMSX.EXE: it plays where a
 // display can take its window; with none the built-in machine plays, and
-// here, with no such ROM, says so until a key, which reaches the prompt.
+// here, with no C-BIOS in the folder named, says so until a key, which
+// reaches the prompt.
 struct DisplayCase {
   const char* label;
   std::optional<std::string> display, wayland_display;
@@ -161,6 +261,7 @@ TEST_P(InstalledEmulatorTest, PlaysWhereThereIsADisplayAndTheBuiltInMachineWhere
   ScopedSetting path("PATH", (folder_ / "bin").string());
   ScopedSetting display("DISPLAY", displays.display);
   ScopedSetting wayland_display("WAYLAND_DISPLAY", displays.wayland_display);
+  ScopedSetting cbios("DUVO_CBIOS", "no-cbios");
   const auto run =
       RunSession("key F12\nwait 0.5\nkey Shift\nwait 0.5\n" + KeysFor("game.rom") +
                      "key Enter\nkey Shift\nwait 0.5\ntext after.txt\nwait 5\ntext later.txt\n"
@@ -177,7 +278,9 @@ TEST_P(InstalledEmulatorTest, PlaysWhereThereIsADisplayAndTheBuiltInMachineWhere
   } else {
     EXPECT_FALSE(fs::exists(folder_ / "arguments.txt")) << "openmsx did not run";
     for (const char* dump : {"after.txt", "later.txt"}) {
-      EXPECT_EQ(RowOf(run.rows(dump), 22), Row("No file named game.rom here")) << dump;
+      EXPECT_EQ(RowOf(run.rows(dump), 22),
+                Row("No cbios_main_msx1.rom (C-BIOS, looked for in no-cbios)"))
+          << dump;
     }
   }
   EXPECT_EQ(RowOf(run.rows("help.txt"), 8),

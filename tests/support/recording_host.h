@@ -48,7 +48,7 @@ class RecordingHost : public Host {
     inner_->sound(start_seconds, samples);
   }
   LocalTime wallClock() override { return inner_->wallClock(); }
-  std::optional<int> runProgram(const std::vector<std::string>& arguments) override {
+  std::optional<ProgramResult> runProgram(const std::vector<std::string>& arguments) override {
     return inner_->runProgram(arguments);
   }
   void printLine(const std::string& line) override { inner_->printLine(line); }

@@ -1,5 +1,5 @@
-// A mono 16-bit WAV file read back, and the sign changes of its wave, for
-// tests of what the hosts record.
+// A WAV file read back chunk by chunk, and the sign changes of its wave, for
+// tests of the recordings the hosts write.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,50 +8,56 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 namespace duvo::testing {
 
-struct Wav {
+struct WavSound {
   int channels = 0, sample_rate = 0, bits = 0;
   std::vector<std::int16_t> samples;
 };
 
-inline std::uint32_t LittleEndian(const std::string& bytes, std::size_t at, int size) {
-  std::uint32_t value = 0;
+inline std::uint64_t LittleEndianAt(const std::string& bytes, std::size_t at, int size) {
+  std::uint64_t value = 0;
   for (int i = size - 1; i >= 0; --i) {
     value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
   }
   return value;
 }
 
-inline Wav ReadWav(const std::filesystem::path& path) {
+// The format and the samples of a whole RIFF WAVE file; a test failure when
+// it is not one, or its sizes do not add up.
+inline WavSound ReadWavSound(const std::filesystem::path& path) {
   std::ifstream file(path, std::ios::binary);
-  std::ostringstream contents;
-  contents << file.rdbuf();
-  const std::string bytes = contents.str();
-  Wav wav;
-  if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0 ||
-      bytes.compare(8, 8, "WAVEfmt ") != 0 || bytes.compare(36, 4, "data") != 0 ||
-      LittleEndian(bytes, 4, 4) + 8 != bytes.size()) {
-    ADD_FAILURE() << "not a plain WAV file: " << path;
-    return wav;
+  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  WavSound sound;
+  if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0 ||
+      LittleEndianAt(bytes, 4, 4) + 8 != bytes.size()) {
+    ADD_FAILURE() << "not a whole RIFF WAVE file: " << path;
+    return sound;
   }
-  wav.channels = static_cast<int>(LittleEndian(bytes, 22, 2));
-  wav.sample_rate = static_cast<int>(LittleEndian(bytes, 24, 4));
-  wav.bits = static_cast<int>(LittleEndian(bytes, 34, 2));
-  const std::uint32_t data_bytes = LittleEndian(bytes, 40, 4);
-  EXPECT_EQ(data_bytes + 44, bytes.size());
-  for (std::size_t at = 44; at + 1 < bytes.size(); at += 2) {
-    wav.samples.push_back(static_cast<std::int16_t>(LittleEndian(bytes, at, 2)));
+  for (std::size_t at = 12; at + 8 <= bytes.size();) {
+    const std::string id = bytes.substr(at, 4);
+    const std::uint64_t size = LittleEndianAt(bytes, at + 4, 4);
+    if (id == "fmt ") {
+      sound.channels = static_cast<int>(LittleEndianAt(bytes, at + 10, 2));
+      sound.sample_rate = static_cast<int>(LittleEndianAt(bytes, at + 12, 4));
+      sound.bits = static_cast<int>(LittleEndianAt(bytes, at + 22, 2));
+    } else if (id == "data") {
+      EXPECT_EQ(at + 8 + size, bytes.size()) << "the data chunk ends " << path;
+      for (std::size_t sample = at + 8; sample + 1 < bytes.size(); sample += 2) {
+        sound.samples.push_back(static_cast<std::int16_t>(LittleEndianAt(bytes, sample, 2)));
+      }
+    }
+    at += 8 + size + (size & 1);
   }
-  return wav;
+  return sound;
 }
 
 // Sign changes of the wave between from and to seconds; silence counts none.
-inline int ZeroCrossings(const Wav& wav, double from_seconds, double to_seconds) {
+inline int ZeroCrossings(const WavSound& wav, double from_seconds, double to_seconds) {
   int crossings = 0;
   int last_sign = 0;
   const auto first = static_cast<std::size_t>(from_seconds * wav.sample_rate);

@@ -16,14 +16,19 @@ mkdir "$bin"
 for tool in bash env grep seq cat; do ln -s "$(command -v "$tool")" "$bin/$tool"; done
 cat >"$bin/dpkg-query" <<'EOF'
 #!/bin/bash
-# The last argument is the package; installed ones are listed in $STATE/installed.
+# The last argument is the package; installed ones are listed in
+# $STATE/installed, held ones (installed too) in $STATE/held.
+grep -qx "${!#}" "$STATE/held" && printf 'hold ok installed' && exit 0
 grep -qx "${!#}" "$STATE/installed" && printf 'install ok installed' || exit 1
 EOF
 # Like apt-cache's, the answer goes on after the candidate, with the version
 # table: a reader that stops early must not turn it into a failure.
 cat >"$bin/apt-cache" <<'EOF'
 #!/bin/bash
-if grep -qx "$2" "$STATE/known"; then printf '%s:\n  Candidate: 1.0\n' "$2"; else printf '%s:\n  Candidate: (none)\n' "$2"; fi
+# In German where a German LANGUAGE reaches it, as apt-cache is.
+candidate="Candidate"
+[ "${LANGUAGE:-}" = de ] && [ "${LC_ALL:-}" != C ] && candidate="Installationskandidat"
+if grep -qx "$2" "$STATE/known"; then printf '%s:\n  %s: 1.0\n' "$2" "$candidate"; else printf '%s:\n  %s: (none)\n' "$2" "$candidate"; fi
 for i in $(seq 5000); do echo "     1.0 500 http://deb.debian.org/debian bookworm/main amd64 Packages"; done
 EOF
 cat >"$bin/apt-get" <<'EOF'
@@ -59,6 +64,7 @@ run() {
   export STATE="$work/state"
   rm -rf "$STATE" && mkdir "$STATE"
   tr ' ' '\n' <<<"$installed" >"$STATE/installed"
+  tr ' ' '\n' <<<"${HELD:-}" >"$STATE/held"
   tr ' ' '\n' <<<"$known" >"$STATE/known"
   echo "$uid" >"$STATE/uid"
   echo "$locked" >"$STATE/locked"
@@ -83,7 +89,7 @@ has() { [[ "$1" == *"$2"* ]]; }
 lacks() { [[ "$1" != *"$2"* ]]; }
 
 build="build-essential cmake pkg-config python3 console-setup-linux libsdl2-dev libpng-dev libncurses-dev libchafa-dev zlib1g-dev libgif-dev cbios"
-tests="libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libxtst-dev tmux chromium file dpkg-dev debhelper lintian desktop-file-utils appstream groff-base emscripten ninja-build nodejs npm"
+tests="libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libxtst-dev tmux chromium sox ffmpeg file dpkg-dev debhelper lintian desktop-file-utils appstream groff-base emscripten ninja-build nodejs npm"
 
 run "$build" "" 0 none 0
 check "nothing missing: no apt-get" [ "$status" -eq 0 -a -z "$calls" ]
@@ -130,6 +136,16 @@ check "... and names the missing packages" has "$output" "missing: cmake"
 
 run "$build" "" 0 none 0 --bogus
 check "an unknown option is a usage error" [ "$status" -eq 2 -a -z "$calls" ]
+
+run "$build" "" 0 none 0 --test --web
+check "a second argument is a usage error" [ "$status" -eq 2 -a -z "$calls" ]
+
+HELD="cmake libgif-dev" run "${build/cmake/}" "" 0 none 0
+check "a held package is installed" [ "$status" -eq 0 -a -z "$calls" ]
+
+LANGUAGE=de run "${build/cmake/}" "cmake" 0 none 0
+check "under a German LANGUAGE: no update when the lists know the package" lacks "$calls" update
+check "... and the install" has "$calls" "install -y -qq --no-install-recommends cmake"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "all install-deps checks passed"

@@ -10,6 +10,8 @@ export async function launchChromium() {
   }
   const args = [
     "--disable-gpu",
+    // WebGL on the processor, for the page's VGA look.
+    "--enable-unsafe-swiftshader",
     "--no-first-run",
     "--disable-background-networking",
     "--disable-component-update",

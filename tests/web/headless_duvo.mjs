@@ -25,3 +25,18 @@ export async function headlessText(script) {
     await rm(folder, { recursive: true, force: true });
   }
 }
+
+// Runs script on the headless host with the options given and returns the
+// bytes of the PNG file that its "screenshot shot.png ..." line wrote.
+export async function headlessScreenshot(script, options = []) {
+  const folder = await mkdtemp(join(tmpdir(), "duvo-page-"));
+  try {
+    await writeFile(join(folder, "run.script"), script);
+    await promisify(execFile)(kNativeProgram, [...options, "--headless", "--script", "run.script"], {
+      cwd: folder,
+    });
+    return await readFile(join(folder, "shot.png"));
+  } finally {
+    await rm(folder, { recursive: true, force: true });
+  }
+}

@@ -36,4 +36,5 @@ node phone_test.mjs
 node link_test.mjs
 node offline_test.mjs
 node machine_test.mjs
+node look_test.mjs
 node idle_cpu.mjs

@@ -1,10 +1,12 @@
 // The browser host: Duvo in a web page. Frames go into the page's canvas,
 // keys come from its keydown and keyup events, every wait hands control back
 // to the browser (Asyncify) until a key or a timer wakes it, and the speaker
-// is a square wave through Web Audio, the built-in machine's sound a stream
-// beside it (web/duvo_machine_page.js, which also loads the machine). The page (duvo.html) holds
-// the elements named in web/duvo_host.js, the page side of this host; its other scripts keep the
-// visitor's files (duvo_files.js) and add the controls.
+// is a square wave through Web Audio, through the model of its cone (whose
+// sections this side makes) or bare; the built-in machine's sound is a
+// stream beside it (web/duvo_machine_page.js, which also loads the machine).
+// The page (duvo.html) holds the elements named in web/duvo_host.js, the page
+// side of this host; its other scripts keep the visitor's files
+// (duvo_files.js) and add the controls.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -20,6 +22,7 @@
 #include "platform/host.h"
 #include "platform/hosts/browser/browser_page.h"
 #include "platform/hosts/hosts.h"
+#include "platform/hosts/shared/speaker_model.h"
 #include "platform/internal/fonts.h"
 #include "platform/internal/screen.h"
 
@@ -33,7 +36,11 @@ int PageStartsFast();
 // Seconds on the page's clock, which PageSkipClock moves on at once.
 double PageNow();
 void PageSkipClock(double seconds);
-void PageEnableSound();
+// The audio's sample rate once sound has started; 0 when it had or cannot.
+int PageEnableSound();
+// The speaker model's sections at that rate: three times b0 b1 b2 a1 a2,
+// then the case ring's level.
+void PageSpeakerSections(const double* values);
 void PageStartFiles(const char* folder);
 void PageDrawFrame(const unsigned char* rgba, int width, int height);
 void PageSetText(const char* text);
@@ -129,7 +136,9 @@ class BrowserHost final : public Host {
   }
 
   // A page cannot start a program: the launcher answers as for a missing one.
-  std::optional<int> runProgram(const std::vector<std::string>&) override { return std::nullopt; }
+  std::optional<ProgramResult> runProgram(const std::vector<std::string>&) override {
+    return std::nullopt;
+  }
 
   void printLine(const std::string& line) override { PageAppendPaper(Cp437ToUtf8(line).c_str()); }
 
@@ -148,7 +157,7 @@ class BrowserHost final : public Host {
   static EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* user_data) {
     auto* host = static_cast<BrowserHost*>(user_data);
     host->fast_ = false;
-    PageEnableSound();
+    if (const int rate = PageEnableSound(); rate > 0) SendSpeakerSections(rate);
     std::optional<InputEvent> input =
         KeystrokeFromPage({event->key, event->code, event->shiftKey != 0, event->ctrlKey != 0,
                            event->altKey != 0, event->metaKey != 0});
@@ -188,6 +197,16 @@ class BrowserHost final : public Host {
     if (host->held_.any()) PageWake();
     host->held_.reset();
     return EM_FALSE;
+  }
+
+  static void SendSpeakerSections(int sample_rate) {
+    const SpeakerSections sections = SpeakerSectionsAt(sample_rate);
+    std::vector<double> values;
+    for (const Biquad& section : {sections.high_pass, sections.low_pass, sections.case_ring}) {
+      values.insert(values.end(), {section.b0, section.b1, section.b2, section.a1, section.a2});
+    }
+    values.push_back(sections.case_ring_level);
+    PageSpeakerSections(values.data());
   }
 
   std::deque<InputEvent> events_;

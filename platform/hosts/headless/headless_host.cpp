@@ -8,7 +8,9 @@
 #include "platform/hosts/hosts.h"
 #include "platform/hosts/shared/capture_file.h"
 #include "platform/hosts/shared/local_time.h"
+#include "platform/hosts/shared/monitor_look.h"
 #include "platform/hosts/shared/png_writer.h"
+#include "platform/hosts/shared/rgb_frame.h"
 #include "platform/hosts/shared/speaker_output.h"
 #include "platform/internal/fonts.h"
 #include "platform/internal/screen.h"
@@ -33,7 +35,8 @@ class HeadlessHost final : public Host {
   HeadlessHost(Script script, const HeadlessOptions& options)
       : script_(std::move(script)),
         start_time_(options.start_time ? *options.start_time : RealLocalTime()),
-        speaker_(options.record_audio_path) {}
+        speaker_(options.record_audio_path, options.recorded()),
+        look_(options.look) {}
 
   void present(const Screen& screen) override {
     presented_ = screen;
@@ -100,11 +103,25 @@ class HeadlessHost final : public Host {
     if (step.kind == ScriptStep::Kind::Key) return;  // a key after the end reaches nothing
     if (!has_presented_) throw std::runtime_error("nothing shown yet to write to " + step.file);
     const Screen& screen = presented_;
-    if (step.kind == ScriptStep::Kind::Screenshot) {
+    if (step.kind == ScriptStep::Kind::Screenshot && step.width > 0) {
+      WriteShownPng(step, screen);
+    } else if (step.kind == ScriptStep::Kind::Screenshot) {
       WritePng(step.file, screen);
     } else if (step.kind == ScriptStep::Kind::Text) {
       WriteTextDump(step.file, screen);
     }
+  }
+
+  // The screen as a window of the step's size shows it, in the look.
+  void WriteShownPng(const ScriptStep& step, const Screen& screen) {
+    std::vector<std::uint32_t> frame;
+    FillRgbFrame(screen, frame);
+    std::vector<std::uint32_t> window(static_cast<std::size_t>(step.width) *
+                                      static_cast<std::size_t>(step.height));
+    monitor_.forgetSurface();
+    monitor_.drawWhole(look_, {frame.data(), screen.width, screen.height},
+                       {window.data(), step.width, step.height, step.width});
+    WritePng(step.file, window, step.width, step.height);
   }
 
   Script script_;
@@ -112,6 +129,8 @@ class HeadlessHost final : public Host {
   double clock_ = 0;
   LocalTime start_time_;
   SpeakerOutput speaker_;
+  const Look look_;
+  MonitorLook monitor_;
   Screen presented_;
   bool has_presented_ = false;
 };

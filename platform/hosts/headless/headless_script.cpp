@@ -2,8 +2,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 #include "platform/hosts/shared/key_names.h"
 #include "platform/hosts/shared/named_keys.h"
@@ -31,6 +33,28 @@ std::optional<double> Seconds(std::string_view text) {
     return std::nullopt;
   }
   return seconds;
+}
+
+// The largest window a screenshot may stand for.
+constexpr int kLargestSide = 8192;
+
+// "WIDTHxHEIGHT", each from 1 to kLargestSide.
+std::optional<std::pair<int, int>> WindowSize(std::string_view text) {
+  const auto by = text.find('x');
+  if (by == std::string_view::npos) return std::nullopt;
+  const auto number = [](std::string_view digits) -> std::optional<int> {
+    int value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size() ||
+        value < 1 || value > kLargestSide) {
+      return std::nullopt;
+    }
+    return value;
+  };
+  const auto width = number(text.substr(0, by));
+  const auto height = number(text.substr(by + 1));
+  if (!width || !height) return std::nullopt;
+  return std::pair{*width, *height};
 }
 
 [[noreturn]] void Refuse(const std::string& script_name, int line_number, std::string_view line,
@@ -129,13 +153,30 @@ Script ParseScript(const std::string& text, const std::string& script_name) {
         keys.type(key, time);
       }
     } else if (command == "screenshot" || command == "text") {
-      if (argument.empty())
+      std::string_view file = argument;
+      std::pair<int, int> size{0, 0};
+      // A screenshot's last word may be the size of the window it stands for.
+      if (const auto blank = argument.find_last_of(kBlanks);
+          command == "screenshot" && blank != std::string_view::npos) {
+        const std::string_view last = argument.substr(blank + 1);
+        if (const auto window = WindowSize(last)) {
+          size = *window;
+          file = Trimmed(argument.substr(0, blank));
+        } else if (last.find_first_not_of("0123456789x") == std::string_view::npos &&
+                   last.find('x') != std::string_view::npos) {
+          Refuse(script_name, line_number, line,
+                 "a window size is WIDTHxHEIGHT, each from 1 to " + std::to_string(kLargestSide));
+        }
+      }
+      if (file.empty())
         Refuse(script_name, line_number, line, std::string(command) + " needs a file name");
       script.steps.push_back(
           {command == "text" ? ScriptStep::Kind::Text : ScriptStep::Kind::Screenshot,
            time,
            {},
-           std::string(argument)});
+           std::string(file),
+           size.first,
+           size.second});
     } else {
       Refuse(script_name, line_number, line, "unknown command");
     }

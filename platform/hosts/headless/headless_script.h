@@ -15,6 +15,8 @@ struct ScriptStep {
   double at_seconds = 0;
   InputEvent key;
   std::string file;  // for Screenshot and Text
+  // A screenshot as a window of this size shows it; 0: the mode's own pixels.
+  int width = 0, height = 0;
 };
 
 struct Script {
@@ -23,8 +25,8 @@ struct Script {
 };
 
 // One command a line: wait S, key NAME (a press and a release), press NAME,
-// release NAME, type TEXT (keystrokes alone), screenshot FILE, text FILE;
-// blank lines and lines starting with # are ignored. Throws
+// release NAME, type TEXT (keystrokes alone), screenshot FILE [WIDTHxHEIGHT],
+// text FILE; blank lines and lines starting with # are ignored. Throws
 // std::invalid_argument "NAME:LINE: ..." for the first line it refuses.
 Script ParseScript(const std::string& text, const std::string& script_name);
 

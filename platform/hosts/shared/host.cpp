@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "platform/errors.h"
+#include "platform/hosts/shared/error_output.h"
 #include "platform/hosts/shared/outside_program.h"
 
 namespace duvo {
@@ -62,16 +63,20 @@ std::string BecauseOf(int error) {
 
 }  // namespace
 
-std::optional<int> Host::runProgram(const std::vector<std::string>& arguments) {
+std::optional<ProgramResult> Host::runProgram(const std::vector<std::string>& arguments) {
   // As system(3): a Ctrl+C meanwhile is the program's alone.
   InterruptsIgnored interrupts_ignored;
-  const std::optional<pid_t> child = StartOutsideProgram(arguments);
+  ErrorOutputTap error_output;
+  OutsideProgramOptions options;
+  options.error_output = error_output.programEnd();
+  const std::optional<pid_t> child = StartOutsideProgram(arguments, options);
+  error_output.started();
   if (!child) return std::nullopt;
   int status = 0;
   while (waitpid(*child, &status, 0) < 0) {
     if (errno != EINTR) return std::nullopt;
   }
-  return ShellStatus(status);
+  return ProgramResult{ShellStatus(status), error_output.lastLines()};
 }
 
 void Host::printLine(const std::string& line) {

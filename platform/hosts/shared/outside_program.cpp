@@ -2,6 +2,7 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -46,10 +47,15 @@ std::optional<pid_t> StartOutsideProgram(const std::vector<std::string>& argumen
     sigprocmask(SIG_SETMASK, nullptr, &mask);
   }
   posix_spawnattr_setsigmask(&attributes, &mask);
-#ifdef __GLIBC__
-  if (options.foreground_terminal >= 0) {
+  if (options.error_output >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, options.error_output, STDERR_FILENO);
+  }
+  if (options.foreground_terminal >= 0 || options.own_process_group) {
     flags |= POSIX_SPAWN_SETPGROUP;
     posix_spawnattr_setpgroup(&attributes, 0);
+  }
+#ifdef __GLIBC__
+  if (options.foreground_terminal >= 0) {
     posix_spawn_file_actions_addtcsetpgrp_np(&actions, options.foreground_terminal);
   }
 #endif

@@ -31,6 +31,11 @@ struct OutsideProgramOptions {
   // A terminal whose foreground the program takes, in a process group of
   // its own; -1 to leave it in the caller's group.
   int foreground_terminal = -1;
+  // A process group of its own without the terminal's foreground, so that
+  // what it signals to its group stays there.
+  bool own_process_group = false;
+  // The descriptor its standard error is to be; -1 for the caller's own.
+  int error_output = -1;
 };
 
 // The started program's process id, or nullopt when it cannot be started. A

@@ -3,8 +3,8 @@
 #include <png.h>
 
 #include <cstring>
+#include <functional>
 #include <stdexcept>
-#include <string_view>
 #include <vector>
 
 #include "platform/hosts/shared/capture_file.h"
@@ -12,9 +12,13 @@
 
 namespace duvo {
 
-void WritePng(const std::filesystem::path& path, const Screen& screen) {
+std::string EncodePng(const Screen& screen) {
   std::vector<std::uint32_t> frame;
   FillRgbFrame(screen, frame);
+  return EncodePng(frame, screen.width, screen.height);
+}
+
+std::string EncodePng(const std::vector<std::uint32_t>& frame, int width, int height) {
   std::vector<png_byte> rgb;
   rgb.reserve(frame.size() * 3);
   for (const std::uint32_t colour : frame) {
@@ -26,13 +30,11 @@ void WritePng(const std::filesystem::path& path, const Screen& screen) {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(screen.width);
-  image.height = static_cast<png_uint_32>(screen.height);
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
   image.format = PNG_FORMAT_RGB;
-  // Encoded whole in memory first, so that nothing is written of a picture
-  // that cannot be made.
   png_alloc_size_t size = 0;
-  std::vector<png_byte> encoded;
+  std::string encoded;
   bool made = png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr);
   if (made) {
     encoded.resize(size);
@@ -41,9 +43,35 @@ void WritePng(const std::filesystem::path& path, const Screen& screen) {
   if (!made) {
     const std::string reason = image.message;
     png_image_free(&image);
-    throw std::runtime_error("cannot write " + path.string() + ": " + reason);
+    throw std::runtime_error(reason);
   }
-  WriteCaptureFile(path, std::string_view(reinterpret_cast<const char*>(encoded.data()), size));
+  encoded.resize(size);
+  return encoded;
+}
+
+namespace {
+
+// Encoded whole in memory first, so that nothing is written of a picture
+// that cannot be made.
+void WriteEncoded(const std::filesystem::path& path, const std::function<std::string()>& encode) {
+  std::string encoded;
+  try {
+    encoded = encode();
+  } catch (const std::runtime_error& failure) {
+    throw std::runtime_error("cannot write " + path.string() + ": " + failure.what());
+  }
+  WriteCaptureFile(path, encoded);
+}
+
+}  // namespace
+
+void WritePng(const std::filesystem::path& path, const Screen& screen) {
+  WriteEncoded(path, [&] { return EncodePng(screen); });
+}
+
+void WritePng(const std::filesystem::path& path, const std::vector<std::uint32_t>& pixels,
+              int width, int height) {
+  WriteEncoded(path, [&] { return EncodePng(pixels, width, height); });
 }
 
 }  // namespace duvo

@@ -43,6 +43,13 @@ void SampleStream::mixInto(std::int64_t first, std::span<std::int16_t> out) cons
   }
 }
 
+std::int64_t SampleStream::nextSampleFrom(std::int64_t index) const {
+  for (const Run& run : runs_) {
+    if (run.end() > index) return std::max(index, run.first);
+  }
+  return end();
+}
+
 void SampleStream::forgetBefore(std::int64_t index) {
   std::erase_if(runs_, [index](const Run& run) { return run.end() <= index; });
   // The front of a run goes only once it is long, so that a stream read as

@@ -28,6 +28,10 @@ class SampleStream {
   // there are none, out is left as it is.
   void mixInto(std::int64_t first, std::span<std::int16_t> out) const;
 
+  // The first index from this one on that holds a sample; end() when none
+  // does.
+  std::int64_t nextSampleFrom(std::int64_t index) const;
+
   // The index after the last sample; 0 when there is none.
   std::int64_t end() const { return runs_.empty() ? 0 : runs_.back().end(); }
 

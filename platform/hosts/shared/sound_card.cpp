@@ -45,7 +45,8 @@ class SilencedErrors {
 
 }  // namespace
 
-SoundCard::SoundCard(std::function<double()> clock) : clock_(std::move(clock)) {}
+SoundCard::SoundCard(std::function<double()> clock)
+    : clock_(std::move(clock)), cone_(kSampleRate) {}
 
 SoundCard::~SoundCard() {
   close();
@@ -53,6 +54,7 @@ SoundCard::~SoundCard() {
 
 bool SoundCard::open(const Setup& setup) {
   if (setup.leave_signals_alone) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  through_cone_ = setup.sound == SpeakerSound::Model;
   std::optional<SilencedErrors> silenced;
   if (setup.hide_library_errors) silenced.emplace();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
@@ -149,8 +151,11 @@ void SoundCard::fill(std::span<std::int16_t> samples) {
   if (!synced_ || std::abs(stream_seconds_ - sounding_at) > 4 * buffer_seconds) {
     stream_seconds_ = sounding_at;
     synced_ = true;
+    cone_.reset();
   }
   RenderTones(tones_, stream_seconds_, kSampleRate, samples);
+  // The cone sounds the speaker alone; the machine has its own output.
+  if (through_cone_) cone_.filter(samples);
   samples_.mixInto(SampleStream::IndexAt(stream_seconds_ - kStreamDelaySeconds), samples);
   stream_seconds_ += buffer_seconds;
 }

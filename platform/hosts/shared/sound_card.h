@@ -10,6 +10,7 @@
 
 #include "platform/host.h"
 #include "platform/hosts/shared/sample_stream.h"
+#include "platform/hosts/shared/speaker_model.h"
 
 namespace duvo {
 
@@ -21,6 +22,7 @@ class SoundCard {
     bool hide_library_errors = false;
     // The host handles the ending signals itself.
     bool leave_signals_alone = false;
+    SpeakerSound sound = SpeakerSound::Model;
   };
 
   // clock is the host's clock; the card's own thread reads it too.
@@ -74,6 +76,8 @@ class SoundCard {
   double stream_seconds_ = 0;  // the host time the stream has reached
   bool synced_ = false;
   bool silent_ = false;
+  bool through_cone_ = true;
+  SpeakerCone cone_;
 };
 
 }  // namespace duvo

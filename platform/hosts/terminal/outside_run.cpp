@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "platform/hosts/shared/error_output.h"
 #include "platform/hosts/shared/outside_program.h"
 
 namespace duvo {
@@ -36,8 +37,8 @@ void StopAlongWith(pid_t child) {
 
 }  // namespace
 
-std::optional<int> RunOutsideProgram(const std::vector<std::string>& arguments,
-                                     const SignalMasks& masks) {
+std::optional<ProgramResult> RunOutsideProgram(const std::vector<std::string>& arguments,
+                                               const SignalMasks& masks) {
   // The end or stop of the program wakes the wait below; until then SIGCHLD is held,
   // so that it cannot slip in between the check and the wait.
   struct sigaction on_child_end {
@@ -52,13 +53,17 @@ std::optional<int> RunOutsideProgram(const std::vector<std::string>& arguments,
   sigset_t waiting = masks.normal;
   sigdelset(&waiting, SIGCHLD);
 
-  std::optional<int> result;
+  std::optional<ProgramResult> result;
   {
     InterruptsIgnored interrupts_ignored;
+    ErrorOutputTap error_output;
     const bool foreground = tcgetpgrp(STDIN_FILENO) == getpgrp();
-    const std::optional<pid_t> child = StartOutsideProgram(
-        arguments,
-        {.signal_mask = masks.normal, .foreground_terminal = foreground ? STDIN_FILENO : -1});
+    OutsideProgramOptions options;
+    options.signal_mask = masks.normal;
+    options.foreground_terminal = foreground ? STDIN_FILENO : -1;
+    options.error_output = error_output.programEnd();
+    const std::optional<pid_t> child = StartOutsideProgram(arguments, options);
+    error_output.started();
     while (child) {
       int status = 0;
       // A program in Duvo's own group stops and continues along with it.
@@ -68,7 +73,7 @@ std::optional<int> RunOutsideProgram(const std::vector<std::string>& arguments,
         continue;
       }
       if (ended == *child) {
-        result = ShellStatus(status);
+        result = ProgramResult{ShellStatus(status), error_output.lastLines()};
         break;
       }
       if (ended < 0 && errno != EINTR) break;

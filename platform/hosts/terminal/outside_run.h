@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/host.h"
 #include "platform/hosts/terminal/terminal_modes.h"
 
 namespace duvo {
 
-// The program's exit status as a shell reports it, or nullopt when it cannot
-// be started. The terminal must be left (curses ended) beforehand.
-std::optional<int> RunOutsideProgram(const std::vector<std::string>& arguments,
-                                     const SignalMasks& masks);
+// How the program ended, or nullopt when it cannot be started. The terminal
+// must be left (curses ended) beforehand.
+std::optional<ProgramResult> RunOutsideProgram(const std::vector<std::string>& arguments,
+                                               const SignalMasks& masks);
 
 }  // namespace duvo

@@ -60,7 +60,7 @@ class TerminalHost final : public Host {
  public:
   explicit TerminalHost(const HostOptions& options)
       : options_(options),
-        speaker_(options.record_audio_path),
+        speaker_(options.record_audio_path, options.recorded()),
         sound_card_([this] { return now(); }) {}
   ~TerminalHost() override {
     giveBack();
@@ -77,8 +77,8 @@ class TerminalHost final : public Host {
     if (!SaveTerminalModes()) return false;
     masks_ = InstallSignalHandlers();
     if (!options_.mute) {
-      has_sound_card_ =
-          sound_card_.open({.hide_library_errors = true, .leave_signals_alone = true});
+      has_sound_card_ = sound_card_.open(
+          {.hide_library_errors = true, .leave_signals_alone = true, .sound = options_.speaker});
     }
 
     screen_ = newterm(nullptr, stdout, stdin);
@@ -172,10 +172,10 @@ class TerminalHost final : public Host {
 
   LocalTime wallClock() override { return RealLocalTime(); }
 
-  std::optional<int> runProgram(const std::vector<std::string>& arguments) override {
+  std::optional<ProgramResult> runProgram(const std::vector<std::string>& arguments) override {
     // The outside program gets the terminal as it was, and the signals as usual.
     leaveScreen();
-    std::optional<int> status = RunOutsideProgram(arguments, masks_);
+    std::optional<ProgramResult> result = RunOutsideProgram(arguments, masks_);
     // Back: the modes it may have left on are undone, what was typed
     // meanwhile is dropped, and the frame drawn again.
     WriteAll(STDOUT_FILENO,
@@ -185,7 +185,7 @@ class TerminalHost final : public Host {
     flushinp();
     readSize();
     if (has_frame_) show(true);
-    return status;
+    return result;
   }
 
   int finish(int exit_status, const std::string& error_text) override {

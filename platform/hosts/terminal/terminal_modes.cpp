@@ -19,7 +19,7 @@ namespace duvo {
 namespace {
 
 termios g_saved_modes{};
-std::array<char, 256> g_restore_sequence{};
+std::array<char, 512> g_restore_sequence{};
 std::size_t g_restore_length = 0;
 volatile sig_atomic_t g_terminal_taken = 0;
 volatile sig_atomic_t g_resize_pending = 0;
@@ -125,10 +125,15 @@ void EndAsOnHangUp() {
 }
 
 std::string ModeResetSequence(std::string_view show_cursor) {
-  // Plain colours; mouse reports in every form, focus events, bracketed
-  // paste; the alternate screens; normal cursor keys and a numeric keypad.
+  // Plain colours; ASCII in G0 and G1 and G0 shifted in; no origin mode,
+  // no scroll region, no insert mode, wrapping at the margin (these come
+  // before the alternate screen is left: two of them move the cursor, which
+  // leaving it puts back); mouse reports in every form, focus events,
+  // bracketed paste; the alternate screens; normal cursor keys and a
+  // numeric keypad.
   std::string sequence =
-      "\x1b[0m\x1b[?1000l\x1b[?1001l\x1b[?1002l\x1b[?1003l\x1b[?1004l\x1b[?1005l\x1b[?1006l"
+      "\x1b[0m\x0f\x1b(B\x1b)B\x1b[?6l\x1b[r\x1b[4l\x1b[?7h"
+      "\x1b[?1000l\x1b[?1001l\x1b[?1002l\x1b[?1003l\x1b[?1004l\x1b[?1005l\x1b[?1006l"
       "\x1b[?1015l\x1b[?2004l\x1b[?1049l\x1b[?1047l\x1b[?47l\x1b[?1l\x1b>";
   sequence += show_cursor;
   return sequence;

@@ -43,9 +43,11 @@ bool TerminalGone(short events);
 // far as it still exists: for a terminal that went away without a SIGHUP.
 [[noreturn]] void EndAsOnHangUp();
 
-// The sequences that turn off what an outside program may leave on: colours, mouse
-// reporting, focus events, bracketed paste, the alternate screen, the
-// keypad's application modes and a hidden cursor.
+// The sequences that turn off what an outside program may leave on: colours,
+// a line-drawing character set (shifted out or in G0), origin mode, a scroll
+// region, insert mode, no wrapping, mouse reporting, focus events, bracketed
+// paste, the alternate screen, the keypad's application modes and a hidden
+// cursor.
 std::string ModeResetSequence(std::string_view show_cursor);
 // The window title is kept on the terminal's title stack while Duvo runs:
 // pushed when it takes the terminal, popped to undo a program's title.

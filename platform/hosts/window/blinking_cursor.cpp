@@ -40,17 +40,14 @@ void BlinkingCursor::drawOverPicture(SDL_Surface* window, const SDL_Rect& view, 
   if (drawn_on_) paint(window);
 }
 
-bool BlinkingCursor::blink(SDL_Window* window, double t) {
-  SDL_Surface* surface = SDL_GetWindowSurface(window);
-  if (surface == nullptr) return false;
+SDL_Rect BlinkingCursor::blink(SDL_Surface* surface, double t) {
   drawn_on_ = on(t);
   if (drawn_on_) {
     paint(surface);
   } else if (!under_.empty()) {
     copyUnder(surface, false);
   }
-  SDL_UpdateWindowSurfaceRects(window, &rect_, 1);
-  return true;
+  return rect_;
 }
 
 // What it covers is kept to put back when it blinks off.

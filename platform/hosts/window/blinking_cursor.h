@@ -28,9 +28,9 @@ class BlinkingCursor {
   // frame of frame_width x frame_height pixels went in the window.
   void drawOverPicture(SDL_Surface* window, const SDL_Rect& view, int frame_width, int frame_height,
                        double t);
-  // Draws or takes it off as due at t, and shows the change in the window;
-  // false when the window has no surface to draw on.
-  bool blink(SDL_Window* window, double t);
+  // Draws or takes it off as due at t over the picture on surface; the
+  // rectangle that changed.
+  SDL_Rect blink(SDL_Surface* surface, double t);
 
  private:
   bool on(double t) const;

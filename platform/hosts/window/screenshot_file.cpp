@@ -1,17 +1,14 @@
 #include "platform/hosts/window/screenshot_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
-#include <cstring>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <system_error>
 
+#include "platform/hosts/shared/capture_file.h"
 #include "platform/hosts/shared/png_writer.h"
 
 namespace duvo {
@@ -50,30 +47,34 @@ int HighestNumber(const std::filesystem::path& folder) {
   return highest;
 }
 
-}  // namespace
-
-std::filesystem::path SaveScreenshot(const std::filesystem::path& folder, const Screen& screen) {
+// The PNG as the next free numbered name in folder; a name made meanwhile
+// by someone else is passed over, not written over.
+std::filesystem::path SaveNumbered(const std::filesystem::path& folder,
+                                   const std::function<std::string()>& encode) {
+  std::string png;
+  try {
+    png = encode();
+  } catch (const std::runtime_error& failure) {
+    throw std::runtime_error("cannot write a screenshot: " + std::string(failure.what()));
+  }
   for (int number = HighestNumber(folder) + 1; number <= kLastNumber; ++number) {
     const std::filesystem::path path = folder / NameOf(number);
-    // The name is taken by creating the file: one made meanwhile by
-    // someone else is passed over, not written over.
-    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (file < 0) {
-      if (errno == EEXIST) continue;
-      throw std::runtime_error("cannot write " + path.string() + ": " + std::strerror(errno));
-    }
-    ::close(file);
-    try {
-      WritePng(path, screen);
-    } catch (...) {
-      std::error_code ignored;
-      std::filesystem::remove(path, ignored);
-      throw;
-    }
-    return path;
+    if (WriteNewCaptureFile(path, png)) return path;
   }
   throw std::runtime_error("no free screenshot name in " +
                            (folder.empty() ? std::string(".") : folder.string()));
+}
+
+}  // namespace
+
+std::filesystem::path SaveScreenshot(const std::filesystem::path& folder, const Screen& screen) {
+  return SaveNumbered(folder, [&] { return EncodePng(screen); });
+}
+
+std::filesystem::path SaveScreenshot(const std::filesystem::path& folder,
+                                     const std::vector<std::uint32_t>& pixels, int width,
+                                     int height) {
+  return SaveNumbered(folder, [&] { return EncodePng(pixels, width, height); });
 }
 
 }  // namespace duvo

@@ -1,7 +1,9 @@
 // The host in a desktop window. This file speaks to SDL for the window and
-// its events; window_picture.cpp draws its picture, blinking_cursor.cpp the
-// text cursor, sdl_keys.cpp reads its keys, sound_card.cpp plays the speaker
-// on the sound card, hotkeys.cpp knows the window's own keys.
+// its events; window_picture.cpp draws its picture (in the look that
+// monitor_look.cpp draws), blinking_cursor.cpp the text cursor, sdl_keys.cpp
+// reads its keys, sound_card.cpp plays the speaker on the sound card,
+// hotkeys.cpp knows the window's own keys, dropped_file.cpp takes the files
+// dropped on it.
 #include <SDL.h>
 
 #include <algorithm>
@@ -12,18 +14,24 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <span>
-#include <thread>
 
+#include "platform/errors.h"
 #include "platform/hosts/hosts.h"
+#include "platform/hosts/shared/error_output.h"
 #include "platform/hosts/shared/key_names.h"
 #include "platform/hosts/shared/local_time.h"
 #include "platform/hosts/shared/pausable_clock.h"
 #include "platform/hosts/shared/sound_card.h"
 #include "platform/hosts/shared/speaker_output.h"
+#include "platform/hosts/window/bare_display.h"
+#include "platform/hosts/window/dropped_file.h"
+#include "platform/hosts/window/ending_signals.h"
 #include "platform/hosts/window/hotkeys.h"
 #include "platform/hosts/window/screenshot_file.h"
 #include "platform/hosts/window/sdl_keys.h"
+#include "platform/hosts/window/watched_program.h"
 #include "platform/hosts/window/window_icon.h"
 #include "platform/hosts/window/window_picture.h"
 #include "platform/hosts/window/window_title.h"
@@ -36,14 +44,20 @@ namespace {
 constexpr int kBaseWidth = 640;
 constexpr int kBaseHeight = 480;
 
+// How long an outside program has to end on SIGTERM before it is killed.
+constexpr double kEndGraceSeconds = 2;
+
 class WindowHost final : public Host {
  public:
   explicit WindowHost(const HostOptions& options)
       : capture_folder_(options.capture_directory),
-        speaker_(options.record_audio_path),
+        speaker_(options.record_audio_path, options.recorded()),
         sound_card_([this] { return now(); }),
+        speaker_sound_(options.speaker),
         muted_(options.mute) {
     title_.setMuted(muted_);
+    picture_.setLook(options.look);
+    title_.setVgaLook(options.look == Look::Vga);
   }
 
   ~WindowHost() override { closeWindow(); }
@@ -52,6 +66,9 @@ class WindowHost final : public Host {
     // The window's own pixels, scaled by the processor: a 3D driver would
     // cost more memory than the whole program for a picture this small.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Ours, before SDL starts, which then leaves them alone.
+    signals_ = std::make_unique<EndingSignals>([this] { wake(); });
+    SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
     int scale = options.scale;
     if (scale <= 0) {
@@ -60,20 +77,23 @@ class WindowHost final : public Host {
       scale =
           std::max(1, std::min(desktop.w * 9 / 10 / kBaseWidth, desktop.h * 9 / 10 / kBaseHeight));
     }
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
+    // Sized in the desktop's units, drawn in the display's own pixels: on a
+    // high-density display the picture has all of them.
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow("Duvo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                kBaseWidth * scale, kBaseHeight * scale, flags);
     if (window_ == nullptr) return false;
     SDL_SetWindowMinimumSize(window_, kBaseWidth / 2, kBaseHeight / 2);
     SetWindowIcon(window_);
-    if (SDL_GetWindowSurface(window_) == nullptr) return false;
+    if (!picture_.attach(window_)) return false;
     SDL_DisplayMode display{};
     if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &display) == 0 &&
         display.refresh_rate > 0) {
       picture_.setRefreshSeconds(1.0 / display.refresh_rate);
     }
     wake_event_ = SDL_RegisterEvents(1);
+    events_open_ = true;
     // Text input and the sound card wait for the first wait and the first
     // frame: the window shows sooner without them.
     SDL_StopTextInput();
@@ -82,6 +102,7 @@ class WindowHost final : public Host {
     // rather than in the first frame or in a paced stream of them.
     picture_.draw(window_, now());
     SDL_ShowWindow(window_);
+    if (options.fullscreen) FitFullScreen(window_, true, windowed_place_);
     return true;
   }
 
@@ -94,8 +115,10 @@ class WindowHost final : public Host {
 
   std::optional<InputEvent> waitForInput(double deadline_seconds) override {
     if (!SDL_IsTextInputActive()) SDL_StartTextInput();
+    endIfSignalled();
     if (!queued_.empty()) return takeQueued();
     for (;;) {
+      endIfSignalled();
       if (clock_.paused()) {
         if (auto close = waitWhilePaused()) return close;
         if (!queued_.empty()) return takeQueued();
@@ -140,51 +163,59 @@ class WindowHost final : public Host {
   LocalTime wallClock() override { return RealLocalTime(); }
 
   // The window keeps being drawn while the program runs; what is typed into
-  // it meanwhile is dropped, and a close is kept for the next wait.
-  std::optional<int> runProgram(const std::vector<std::string>& arguments) override {
-    std::atomic<bool> ended{false};
-    std::optional<int> status;
-    std::thread runner([&] {
-      status = Host::runProgram(arguments);
-      ended = true;
-      SDL_Event wake{};
-      wake.type = wake_event_;
-      SDL_PushEvent(&wake);
-    });
-    while (!ended) {
+  // it meanwhile is dropped. A close or an ending signal meanwhile ends the
+  // program first (SIGTERM, then SIGKILL after a grace), and then the run at
+  // the next wait.
+  std::optional<ProgramResult> runProgram(const std::vector<std::string>& arguments) override {
+    ErrorOutputTap error_output;
+    WatchedProgram program(arguments, error_output.programEnd(), [this] { wake(); });
+    error_output.started();
+    if (!program.started()) return std::nullopt;
+    std::optional<double> kill_at;  // on the real clock
+    while (!program.ended()) {
+      if (!kill_at && (close_requested_ || signals_->caught() || program.wantsEnd())) {
+        program.terminate();
+        kill_at = clock_.realNow() + kEndGraceSeconds;
+      }
+      if (kill_at && clock_.realNow() >= *kill_at) program.kill();
       picture_.drawIfDue(window_, now());
+      double wait = picture_.nextDrawing(now()) - now();
+      if (kill_at) wait = std::min(wait, std::max(0.0, *kill_at - clock_.realNow()));
       SDL_Event event;
-      const double wake = picture_.nextDrawing(now());
-      const bool got = NextEvent(event, wake - now());
-      if (got) {
+      if (NextEvent(event, wait)) {
         const auto input = handle(event);
         if (input && input->kind == InputEvent::Kind::Close) close_requested_ = true;
       }
     }
-    runner.join();
+    const int status = program.reap();
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
     queued_.clear();
+    // The program's own window may have had the keyboard.
+    TakeKeyboard(window_);
     if (close_requested_) queued_.push_back({InputEvent::Kind::Close, 0, 0});
-    return status;
+    return ProgramResult{status, error_output.lastLines()};
   }
 
   int finish(int exit_status, const std::string& error_text) override {
     // An error stays on view until the user has read it; its lines go to
     // standard error once the window has gone, where they stay to be read.
-    if (exit_status == 1 && !close_requested_) waitForDismissal();
+    if (exit_status == 1 && !close_requested_ && !signals_->caught()) waitForDismissal();
     const double end = now();
     closeWindow();
     if (!error_text.empty()) {
-      std::cerr << error_text << (error_text.back() == '\n' ? "" : "\n") << std::flush;
+      std::cerr << error_text << (error_text.back() == '\n' ? "" : "\n");
     }
-    std::cerr << speaker_.writeRecording(end);
+    std::cerr << speaker_.writeRecording(end) << std::flush;
+    // With everything given back and written, an ending signal ends the
+    // process as it would have at once.
+    signals_->endAsCaught();
     return exit_status == 0 && speaker_.failed() ? 2 : exit_status;
   }
 
   bool endRequested() override {
     SDL_PumpEvents();
-    return close_requested_ || SDL_HasEvent(SDL_QUIT) == SDL_TRUE;
+    return close_requested_ || signals_->caught() != 0 || SDL_HasEvent(SDL_QUIT) == SDL_TRUE;
   }
 
  private:
@@ -192,16 +223,32 @@ class WindowHost final : public Host {
   // kept off standard error while it opens.
   void openSoundCard() {
     if (muted_ || sound_card_open_) return;
-    sound_card_open_ = sound_card_.open({.hide_library_errors = true});
+    sound_card_open_ = sound_card_.open({.hide_library_errors = true, .sound = speaker_sound_});
     // What the speaker already plays starts on the card where it has got to.
     if (sound_card_open_) speaker_.resend(sound_card_);
   }
 
   void closeWindow() {
+    events_open_ = false;
     sound_card_.close();
+    picture_.detach();
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     window_ = nullptr;
     SDL_Quit();
+  }
+
+  // Wakes the event loop from another thread.
+  void wake() const {
+    if (!events_open_) return;
+    SDL_Event event{};
+    event.type = wake_event_;
+    SDL_PushEvent(&event);
+  }
+
+  // A signal caught ends the program at its next wait, with the status the
+  // signal gives.
+  void endIfSignalled() const {
+    if (const int signal_number = signals_->caught()) throw ProgramEnd{128 + signal_number, {}};
   }
 
   InputEvent takeQueued() {
@@ -272,6 +319,9 @@ class WindowHost final : public Host {
         if (lone) queued_.push_back(*lone);
         return InputEvent{InputEvent::Kind::Release, 0, place};
       }
+      case SDL_DROPFILE:
+        takeDroppedFile(event.drop.file);
+        return std::nullopt;
       case SDL_TEXTINPUT:
         for (const char32_t code_point : DecodeUtf8(event.text.text)) {
           if (const auto character = UnicodeToCp437(code_point)) {
@@ -299,6 +349,13 @@ class WindowHost final : public Host {
           title_.say(failure.what(), clock_.realNow());
         }
         break;
+      case Hotkey::ShownScreenshot:
+        saveShownScreenshot();
+        break;
+      case Hotkey::Look:
+        picture_.setLook(NextLook(picture_.look()));
+        title_.setVgaLook(picture_.look() == Look::Vga);
+        break;
       case Hotkey::Mute:
         muted_ = !muted_;
         // Started with --mute, the card opens at the first unmute.
@@ -318,10 +375,39 @@ class WindowHost final : public Host {
     showTitle();
   }
 
+  // What the window shows, drawn first if a frame waits.
+  void saveShownScreenshot() {
+    if (picture_.drawPending()) picture_.draw(window_, now());
+    const WindowPicture::Shown shown = picture_.whatIsShown(window_);
+    if (shown.pixels.empty()) return;
+    try {
+      title_.say(
+          "saved " +
+              SaveScreenshot(capture_folder_, shown.pixels, shown.width, shown.height).string(),
+          clock_.realNow());
+    } catch (const std::exception& failure) {
+      title_.say(failure.what(), clock_.realNow());
+    }
+  }
+
+  // Into the current folder, where Dir, Roms and Play look.
+  void takeDroppedFile(char* file) {
+    if (file == nullptr) return;
+    const std::filesystem::path dropped = file;
+    SDL_free(file);
+    try {
+      title_.say(TakeDroppedFile(dropped, "."), clock_.realNow());
+    } catch (const std::exception& refused) {
+      title_.say(refused.what(), clock_.realNow());
+    }
+    showTitle();
+  }
+
   // While paused the program's clock stands still and it is given nothing:
   // keys other than the window's own are dropped. A close ends the pause.
   std::optional<InputEvent> waitWhilePaused() {
     while (clock_.paused()) {
+      endIfSignalled();
       if (picture_.drawPending()) picture_.draw(window_, now());
       showTitle();
       const double wake = title_.nextChange(clock_.realNow());
@@ -355,6 +441,7 @@ class WindowHost final : public Host {
   void toggleFullscreen() {
     const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    FitFullScreen(window_, !fullscreen, windowed_place_);
     picture_.damage();
   }
 
@@ -367,7 +454,7 @@ class WindowHost final : public Host {
   }
 
   void waitForDismissal() {
-    for (;;) {
+    while (signals_->caught() == 0) {
       picture_.drawIfDue(window_, now());
       showTitle();
       const double wake = std::min(picture_.nextDrawing(now()), nextTitle(now()));
@@ -387,11 +474,14 @@ class WindowHost final : public Host {
   }
 
   PausableClock clock_;
+  std::unique_ptr<EndingSignals> signals_;
 
   SDL_Window* window_ = nullptr;
   Uint32 wake_event_ = 0;
+  std::atomic<bool> events_open_{false};
 
   WindowPicture picture_;
+  WindowedPlace windowed_place_;
 
   std::deque<InputEvent> queued_;
   bool close_requested_ = false;
@@ -406,6 +496,7 @@ class WindowHost final : public Host {
 
   SpeakerOutput speaker_;
   SoundCard sound_card_;
+  const SpeakerSound speaker_sound_;
   bool sound_card_open_ = false;
   bool muted_;
 };

@@ -29,100 +29,141 @@ bool WindowPicture::drawIfDue(SDL_Window* window, double t) {
     if (frame) last_frame_draw_ = t;
     return frame;
   }
-  if (cursor_.changesAt(t)) cursor_.blink(window, t);
+  if (cursor_.changesAt(t)) {
+    SDL_Surface* pixels = pixelsOf(window);
+    if (pixels == nullptr) return false;
+    const SDL_Rect changed = cursor_.blink(pixels, t);
+    show(window, &changed);
+  }
   return false;
 }
 
-namespace {
-
-// The window's pixels outside the picture, black.
-void FillAround(SDL_Surface* pixels, const SDL_Rect& view) {
-  const Uint32 black = SDL_MapRGB(pixels->format, 0, 0, 0);
-  const SDL_Rect bars[] = {
-      {0, 0, pixels->w, view.y},
-      {0, view.y + view.h, pixels->w, pixels->h - view.y - view.h},
-      {0, view.y, view.x, view.h},
-      {view.x + view.w, view.y, pixels->w - view.x - view.w, view.h},
-  };
-  for (const SDL_Rect& bar : bars) {
-    if (bar.w > 0 && bar.h > 0) SDL_FillRect(pixels, &bar, black);
-  }
+bool WindowPicture::attach(SDL_Window* window) {
+  int width = 0, height = 0;
+  SDL_GetWindowSizeInPixels(window, &width, &height);
+  const SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (surface != nullptr && surface->w >= width && surface->h >= height) return true;
+  renderer_ = SDL_CreateRenderer(window, -1, 0);
+  return renderer_ != nullptr;
 }
 
-// The frame at a whole number of times its size into a window of its own
-// pixel format: each pixel repeated along its row, each row repeated. False
-// when the view is no such multiple, for the general blit.
-bool CopyWholeTimes(const std::vector<std::uint32_t>& frame, int width, int height,
-                    SDL_Surface* pixels, const SDL_Rect& view) {
-  const int times = view.w / width;
-  if (times < 1 || view.w != times * width || view.h != times * height ||
-      pixels->format->BytesPerPixel != 4 || pixels->format->Rmask != 0xFF0000 ||
-      pixels->format->Gmask != 0xFF00 || pixels->format->Bmask != 0xFF) {
-    return false;
+void WindowPicture::detach() {
+  if (texture_surface_ != nullptr) SDL_FreeSurface(texture_surface_);
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  texture_surface_ = nullptr;
+  texture_ = nullptr;
+  renderer_ = nullptr;
+}
+
+SDL_Surface* WindowPicture::pixelsOf(SDL_Window* window) {
+  if (renderer_ == nullptr) return SDL_GetWindowSurface(window);
+  int width = 0, height = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0 || width <= 0 || height <= 0) {
+    return nullptr;
   }
-  if (SDL_MUSTLOCK(pixels) && SDL_LockSurface(pixels) != 0) return false;
-  auto* base = static_cast<std::uint8_t*>(pixels->pixels);
-  for (int y = 0; y < height; ++y) {
-    auto* first = reinterpret_cast<std::uint32_t*>(
-                      base + static_cast<std::ptrdiff_t>(view.y + y * times) * pixels->pitch) +
-                  view.x;
-    const std::uint32_t* from = frame.data() + static_cast<std::size_t>(y) * width;
-    if (times == 2) {
-      // The built-in machine's picture in a window of 640x480: the common case.
-      for (int x = 0; x < width; ++x) first[2 * x] = first[2 * x + 1] = from[x];
+  if (texture_surface_ != nullptr && texture_surface_->w == width &&
+      texture_surface_->h == height) {
+    return texture_surface_;
+  }
+  if (texture_surface_ != nullptr) SDL_FreeSurface(texture_surface_);
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  texture_pixels_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                               width, height);
+  texture_surface_ = SDL_CreateRGBSurfaceWithFormatFrom(texture_pixels_.data(), width, height, 32,
+                                                        width * 4, SDL_PIXELFORMAT_RGB888);
+  monitor_.forgetSurface();
+  if (texture_ == nullptr || texture_surface_ == nullptr) {
+    if (texture_surface_ != nullptr) SDL_FreeSurface(texture_surface_);
+    texture_surface_ = nullptr;
+    return nullptr;
+  }
+  return texture_surface_;
+}
+
+void WindowPicture::show(SDL_Window* window, const SDL_Rect* changed) {
+  if (renderer_ == nullptr) {
+    if (changed != nullptr) {
+      SDL_UpdateWindowSurfaceRects(window, changed, 1);
     } else {
-      for (int x = 0; x < width; ++x) std::fill_n(first + x * times, times, from[x]);
+      SDL_UpdateWindowSurface(window);
     }
-    for (int again = 1; again < times; ++again) {
-      std::copy_n(
-          first, view.w,
-          reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(first) +
-                                           static_cast<std::ptrdiff_t>(again) * pixels->pitch));
-    }
+    return;
   }
-  if (SDL_MUSTLOCK(pixels)) SDL_UnlockSurface(pixels);
-  return true;
+  const std::uint32_t* from = texture_pixels_.data();
+  if (changed != nullptr) {
+    from += static_cast<std::ptrdiff_t>(changed->y) * texture_surface_->w + changed->x;
+  }
+  SDL_UpdateTexture(texture_, changed, from, texture_surface_->pitch);
+  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  SDL_RenderPresent(renderer_);
 }
-
-}  // namespace
 
 void WindowPicture::draw(SDL_Window* window, double t) {
   frame_pending_ = false;
   window_damaged_ = false;
   // Without a surface (a window made very small) there is nothing to draw
   // on; the window's next change of size brings it back.
-  SDL_Surface* pixels = SDL_GetWindowSurface(window);
+  SDL_Surface* pixels = pixelsOf(window);
   if (pixels == nullptr) return;
   view_ = ViewRect(pixels->w, pixels->h);
-  FillAround(pixels, view_);
-  const bool copied = frame_width_ > 0 && frame_height_ > 0 &&
-                      CopyWholeTimes(frame_, frame_width_, frame_height_, pixels, view_);
-  SDL_Surface* frame =
-      copied || frame_width_ <= 0 || frame_height_ <= 0
-          ? nullptr
-          : SDL_CreateRGBSurfaceWithFormatFrom(frame_.data(), frame_width_, frame_height_, 32,
-                                               frame_width_ * 4, SDL_PIXELFORMAT_RGB888);
-  if (frame != nullptr) {
-    // The frame's 0xFFRRGGBB pixels as they are; the blit scales them.
-    SDL_BlitScaled(frame, nullptr, pixels, &view_);
-    SDL_FreeSurface(frame);
-  } else if (!copied) {
-    SDL_FillRect(pixels, &view_, SDL_MapRGB(pixels->format, 0, 0, 0));
-  }
+  drawFrame(pixels);
   cursor_.drawOverPicture(pixels, view_, frame_width_, frame_height_, t);
-  SDL_UpdateWindowSurface(window);
+  show(window, nullptr);
+}
+
+// The look draws 0x00RRGGBB pixels: straight into a window that has them,
+// through a copy into any other.
+void WindowPicture::drawFrame(SDL_Surface* pixels) {
+  const RgbPicture picture{frame_.data(), frame_width_, frame_height_};
+  const bool direct = pixels->format->BytesPerPixel == 4 && pixels->format->Rmask == 0xFF0000 &&
+                      pixels->format->Gmask == 0xFF00 && pixels->format->Bmask == 0xFF;
+  if (direct) {
+    if (SDL_MUSTLOCK(pixels) && SDL_LockSurface(pixels) != 0) return;
+    monitor_.drawWhole(
+        look_, picture,
+        {static_cast<std::uint32_t*>(pixels->pixels), pixels->w, pixels->h, pixels->pitch / 4});
+    if (SDL_MUSTLOCK(pixels)) SDL_UnlockSurface(pixels);
+    return;
+  }
+  converted_.resize(static_cast<std::size_t>(pixels->w) * static_cast<std::size_t>(pixels->h));
+  monitor_.forgetSurface();
+  monitor_.drawWhole(look_, picture, {converted_.data(), pixels->w, pixels->h, pixels->w});
+  SDL_Surface* copy = SDL_CreateRGBSurfaceWithFormatFrom(converted_.data(), pixels->w, pixels->h,
+                                                         32, pixels->w * 4, SDL_PIXELFORMAT_RGB888);
+  if (copy == nullptr) return;
+  SDL_BlitSurface(copy, nullptr, pixels, nullptr);
+  SDL_FreeSurface(copy);
+}
+
+WindowPicture::Shown WindowPicture::whatIsShown(SDL_Window* window) {
+  Shown shown;
+  SDL_Surface* pixels = pixelsOf(window);
+  if (pixels == nullptr) return shown;
+  SDL_Surface* copy =
+      SDL_CreateRGBSurfaceWithFormat(0, pixels->w, pixels->h, 32, SDL_PIXELFORMAT_RGB888);
+  if (copy == nullptr) return shown;
+  if (SDL_BlitSurface(pixels, nullptr, copy, nullptr) == 0 &&
+      (!SDL_MUSTLOCK(copy) || SDL_LockSurface(copy) == 0)) {
+    shown.width = copy->w;
+    shown.height = copy->h;
+    shown.pixels.resize(static_cast<std::size_t>(copy->w) * static_cast<std::size_t>(copy->h));
+    for (int y = 0; y < copy->h; ++y) {
+      const auto* row =
+          reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(copy->pixels) +
+                                                 static_cast<std::ptrdiff_t>(y) * copy->pitch);
+      std::copy_n(row, copy->w, shown.pixels.begin() + static_cast<std::ptrdiff_t>(y) * copy->w);
+    }
+    if (SDL_MUSTLOCK(copy)) SDL_UnlockSurface(copy);
+  }
+  SDL_FreeSurface(copy);
+  return shown;
 }
 
 SDL_Rect WindowPicture::ViewRect(int width, int height) {
-  SDL_Rect view{0, 0, width, height};
-  if (width * 3 > height * 4) {
-    view.w = height * 4 / 3;
-  } else {
-    view.h = width * 3 / 4;
-  }
-  view.x = (width - view.w) / 2;
-  view.y = (height - view.h) / 2;
-  return view;
+  const PictureRect rect = FourByThreeRect(width, height);
+  return {rect.x, rect.y, rect.width, rect.height};
 }
 
 }  // namespace duvo

@@ -13,6 +13,7 @@ std::string WindowTitle::text(double real_seconds) const {
   std::string title = "Duvo";
   if (!machine_.empty()) title += " - " + machine_;
   if (!message_.empty() && real_seconds < message_end_) title += " - " + message_;
+  if (vga_look_) title += " - VGA look";
   if (paused_) title += " - paused";
   if (muted_) title += " - muted";
   return title;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -86,7 +87,9 @@ TEST(HeadlessClockTest, WallClockRunsFromTheStartTime) {
 TEST(HeadlessClockTest, AnOutsideProgramHoldsTheClock) {
   auto host = Headless("wait 1\nkey a\n");
   EXPECT_FALSE(host->waitForInput(0.5).has_value());
-  EXPECT_EQ(host->runProgram({"/bin/sh", "-c", "sleep 0.2; exit 4"}), 4);
+  const auto result = host->runProgram({"/bin/sh", "-c", "sleep 0.2; exit 4"});
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(result->status, 4);
   EXPECT_EQ(host->now(), 0.5);
   const auto a = host->waitForInput(kForever);
   ASSERT_TRUE(a.has_value());
@@ -219,6 +222,39 @@ TEST(ScreenshotTest, WidensTheSixBitDacValues) {
   EXPECT_EQ(image.at(2, 0), (std::array<int, 3>{170, 85, 65}));
   EXPECT_EQ(image.at(3, 0), (std::array<int, 3>{60, 195, 255}));
   EXPECT_EQ(image.at(0, 1), (std::array<int, 3>{60, 195, 255}));
+}
+
+// A size after the name: the screen as a window that size shows it, in the
+// look asked for; the sharp look the mode's pixels scaled as they are.
+TEST(ScreenshotTest, WithASizeIsTheWindowsPictureInTheLook) {
+  const auto program = [] {
+    SetScreenMode(13);
+    DrawLine(0, 0, 319, 199, 4, LineKind::FilledBox);
+    WaitSeconds(2);
+  };
+  const std::string script = "wait 1\nscreenshot shot.png 1920x1080\nscreenshot own.png\n";
+  HeadlessOptions vga;
+  vga.look = Look::Vga;
+  const HeadlessRun sharp_run = RunHeadless(script, program);
+  const HeadlessRun vga_run = RunHeadless(script, program, {}, vga);
+  const testing::PngPicture sharp = testing::ReadPngPicture(sharp_run.folder / "shot.png");
+  const testing::PngPicture shown = testing::ReadPngPicture(vga_run.folder / "shot.png");
+  for (const testing::PngPicture* picture : {&sharp, &shown}) {
+    EXPECT_EQ(picture->width, 1920);
+    EXPECT_EQ(picture->height, 1080);
+    // Black beside the 1440x1080 picture.
+    EXPECT_EQ(picture->at(100, 540), (std::array<int, 3>{0, 0, 0}));
+    EXPECT_EQ(picture->at(1800, 540), (std::array<int, 3>{0, 0, 0}));
+  }
+  std::set<std::array<int, 3>> sharp_colours, vga_colours;
+  for (int y = 500; y < 560; ++y) {
+    sharp_colours.insert(sharp.at(960, y));
+    vga_colours.insert(shown.at(960, y));
+  }
+  EXPECT_EQ(sharp_colours, (std::set<std::array<int, 3>>{{170, 0, 0}}));
+  EXPECT_GT(vga_colours.size(), 3u);
+  // Without a size, the mode's own pixels, whatever the look.
+  EXPECT_EQ(testing::ReadPngPicture(vga_run.folder / "own.png").width, 320);
 }
 
 TEST(HeadlessDumpTest, AFileThatCannotBeWrittenEndsTheRunWithStatusTwo) {

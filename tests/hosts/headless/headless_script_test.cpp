@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -42,6 +43,28 @@ TEST(ParseScriptTest, TimesEachCommandByTheWaitsBeforeIt) {
   EXPECT_EQ(script.steps[6].key.scan_code, 134);
   EXPECT_DOUBLE_EQ(script.steps[6].at_seconds, 4.0);
   EXPECT_DOUBLE_EQ(script.end_seconds, 7.0);
+}
+
+TEST(ParseScriptTest, AScreenshotsLastWordMayBeTheSizeOfAWindow) {
+  struct Case {
+    const char* line;
+    const char* file;
+    int width, height;
+  };
+  const std::vector<Case> cases = {
+      {"screenshot shot.png 1280x960", "shot.png", 1280, 960},
+      {"screenshot my shot.png  800x600 ", "my shot.png", 800, 600},
+      {"screenshot shot.png", "shot.png", 0, 0},
+      {"screenshot 640x480", "640x480", 0, 0},
+      {"screenshot box x.png", "box x.png", 0, 0},
+  };
+  for (const Case& c : cases) {
+    const Script script = ParseScript(std::string(c.line) + "\n", "s");
+    ASSERT_EQ(script.steps.size(), 1u) << c.line;
+    EXPECT_EQ(script.steps[0].file, c.file) << c.line;
+    EXPECT_EQ(script.steps[0].width, c.width) << c.line;
+    EXPECT_EQ(script.steps[0].height, c.height) << c.line;
+  }
 }
 
 // key is a press and a release, as the window gives them: a key's Press,
@@ -107,6 +130,9 @@ TEST(ParseScriptTest, RefusesABadLineNamingItsNumber) {
            Refused{"press \xC3\xA9\n", "game.txt:1:"},  // no key types it alone
            Refused{"text\n", "game.txt:1:"},
            Refused{"screenshot   \n", "game.txt:1:"},
+           Refused{"screenshot a.png 0x480\n", "game.txt:1:"},
+           Refused{"screenshot a.png 640x\n", "game.txt:1:"},
+           Refused{"screenshot a.png 9000x100\n", "game.txt:1:"},
            Refused{"type \xE2\x82\xAC\n", "game.txt:1:"},
            Refused{"Wait 1\n", "game.txt:1:"},
            Refused{"wait 1\ntype \xC1\x81\n", "game.txt:2:"},  // an overlong "A"

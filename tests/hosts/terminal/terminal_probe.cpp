@@ -4,7 +4,8 @@
 //   text MODE ROW COLUMN FOREGROUND BACKGROUND|- TEXT   the text, then a key ends
 //   lines                    a horizontal and a vertical line and a word, in mode 9
 //   frames COUNT             a ball moving over a court in mode 13, after a first key
-//   run COMMAND              "before", the command through the shell, "after", a key ends
+//   run COMMAND              "before", the command through the shell, "after" with its
+//                            status and last line on standard error, a key ends
 //   bell                     after a first key the bell, then "rung", a key ends
 //   fail                     a key, then the run-time error
 //   machine ROM              the built-in machine plays ROM until F12, then "back", a key ends
@@ -142,8 +143,10 @@ void LogMachineKeys() {
 void RunOutside(const std::string& command) {
   duvo::WriteText("before");
   duvo::CurrentHost().present(duvo::CurrentScreen());
-  const auto status = duvo::CurrentHost().runProgram({"sh", "-c", command});
-  duvo::WriteText("after " + (status ? std::to_string(*status) : std::string("none")));
+  const auto result = duvo::CurrentHost().runProgram({"sh", "-c", command});
+  std::string after = "after " + (result ? std::to_string(result->status) : std::string("none"));
+  if (result && !result->error_lines.empty()) after += ": " + result->error_lines.back();
+  duvo::WriteText(after);
   duvo::WaitSeconds(0);
 }
 

@@ -147,6 +147,8 @@ class Pane {
     // The pane's shell ignores SIGHUP and runs the program as a job of its
     // own: the terminal may then go away without a SIGHUP reaching it.
     bool hang_up_ignored = false;
+    // What the pane's shell writes to the terminal after the program.
+    std::string shell_after = "";
   };
 
   // Runs program with arguments in folder, from a shell that notes the
@@ -164,7 +166,8 @@ class Pane {
     if (!options.colorterm.empty()) command += "COLORTERM=" + options.colorterm + " ";
     command += options.environment + " ";
     std::string body =
-        "trap true INT; stty -g > modes-before; \"$@\" 2> stderr.txt; echo $? > status; "
+        "trap true INT; stty -g > modes-before; \"$@\" 2> stderr.txt; echo $? > status; " +
+        (options.shell_after.empty() ? "" : "printf '%s\\n' " + Quote(options.shell_after) + "; ") +
         "stty -g > modes-after; exec sleep 600";
     // The job, a subshell, notes the status when the terminal has gone.
     // Without a terminal to show, it does not stay.
@@ -431,7 +434,8 @@ TEST_F(TerminalTest, TheBellGoesToTheSoundCardOrElseToTheTerminal) {
     EXPECT_TRUE(pane->waitForEnd());
     EXPECT_EQ(pane->file("status"), "0");
   }
-  // The sound card played the bell's square wave.
+  // The sound card played the bell as the speaker's cone sounds it: not the
+  // square wave's two levels but a wave through many.
   const std::string samples = FileContents(audio);
   ASSERT_GT(samples.size(), 2u);
   std::set<std::int16_t> levels;
@@ -440,9 +444,8 @@ TEST_F(TerminalTest, TheBellGoesToTheSoundCardOrElseToTheTerminal) {
     std::memcpy(&sample, samples.data() + i, 2);
     levels.insert(sample);
   }
-  EXPECT_EQ(levels.size(), 3u);  // silence and the wave's two levels
+  EXPECT_GT(levels.size(), 100u);
   EXPECT_TRUE(levels.contains(0));
-  EXPECT_EQ(*levels.begin(), -*levels.rbegin());
 }
 
 TEST_F(TerminalTest, ASmallTerminalAsksToBeEnlargedAndAResizeRedraws) {
@@ -500,14 +503,18 @@ TEST_F(TerminalTest, TheTerminalIsGivenBackOnEveryEnd) {
 }
 
 TEST_F(TerminalTest, AnOutsideProgramGetsTheTerminalAsItWasAndDuvoComesBack) {
-  auto pane = probe({"run", "stty -g > modes-during; echo outside running; read answer; exit 7"});
+  auto pane =
+      probe({"run",
+             "stty -g > modes-during; echo outside running; read answer; echo failed >&2; exit 7"});
   ASSERT_TRUE(pane->waitForText("outside running"));
   EXPECT_EQ(pane->format("#{alternate_on}"), "0");
   EXPECT_EQ(pane->format("#{cursor_flag}"), "1");
   EXPECT_EQ(pane->file("modes-during"), pane->file("modes-before"));
   pane->type("x");
   pane->keys("Enter");
-  ASSERT_TRUE(pane->waitForText("after 7"));
+  // Its last line on standard error comes back, and went on to the probe's.
+  ASSERT_TRUE(pane->waitForText("after 7: failed"));
+  EXPECT_EQ(pane->file("stderr.txt"), "failed");
   EXPECT_EQ(pane->row(1), "before");
   EXPECT_EQ(pane->format("#{alternate_on}"), "1");
   pane->keys("Enter");
@@ -610,6 +617,64 @@ TEST_F(TerminalTest, ModesAnOutsideProgramLeavesOnAreUndone) {
     EXPECT_EQ(pane->format(flag.format), flag.at_end == "original" ? original : flag.at_end)
         << "at the end: " << flag.format;
   }
+}
+
+// Character sets and modes an outside program may leave behind, each undone
+// when it returns (Duvo's text shows as text where it belongs) and again at
+// the end (so is the shell's text after Duvo). Cells in a line-drawing set
+// are what capture-pane -e puts between Shift-Out and Shift-In.
+TEST_F(TerminalTest, CharacterSetsAndModesAnOutsideProgramLeavesAreUndone) {
+  struct Flag {
+    std::string format, plain;
+  };
+  const std::vector<Flag> flags = {
+      {"#{origin_flag}", "0"},         {"#{insert_flag}", "0"},          {"#{wrap_flag}", "1"},
+      {"#{scroll_region_upper}", "0"}, {"#{scroll_region_lower}", "24"},
+  };
+  struct Case {
+    std::string name, sequence;  // as printf writes it
+  };
+  const std::vector<Case> cases = {
+      {"line drawing in G1, shifted out", "\\033)0\\016"},
+      {"line drawing in G0", "\\033(0"},
+      {"origin mode in a scroll region", "\\033[5;10r\\033[?6h"},
+      {"a scroll region", "\\033[5;10r"},
+      {"insert mode", "\\033[4h"},
+      {"no wrap at the margin", "\\033[?7l"},
+  };
+  const auto expect_plain = [&flags](const Pane& pane, const std::string& text, const char* when) {
+    const std::vector<std::string> rows = Lines(pane.tmux("capture-pane -p -e -t pane"));
+    const auto row = std::find_if(rows.begin(), rows.end(), [&](const std::string& line) {
+      return line.find(text) != std::string::npos;
+    });
+    ASSERT_NE(row, rows.end()) << when << ": " << text << " is not on the screen";
+    EXPECT_EQ(row->find('\x0e'), std::string::npos) << when << ": " << *row;
+    for (const Flag& flag : flags) {
+      EXPECT_EQ(pane.format(flag.format), flag.plain) << when << ": " << flag.format;
+    }
+  };
+  // xterm's attribute reset ends no Shift-Out; tmux's does.
+  for (const std::string term : {"xterm-256color", "tmux-256color"})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name + " under " + term);
+      fs::remove(folder_ / "modes-after");
+      auto pane = probe({"run", "echo outside running; printf '" + c.sequence + "'; read answer"},
+                        {.colorterm = "",
+                         .environment = "",
+                         .hang_up_ignored = false,
+                         .shell_after = "shell text"});
+      ASSERT_TRUE(pane->waitForText("outside running"));
+      pane->type("x");
+      pane->keys("Enter");
+      ASSERT_TRUE(pane->waitFor([&](const auto&) {
+        return pane->tmux("capture-pane -p -e -t pane").find("after 0") != std::string::npos;
+      }));
+      EXPECT_EQ(pane->row(2).substr(0, 7), "after 0");
+      expect_plain(*pane, "after 0", "on return");
+      pane->keys("Enter");
+      ASSERT_TRUE(pane->waitForEnd());
+      expect_plain(*pane, "shell text", "at the end");
+    }
 }
 
 // A terminal that goes away without a SIGHUP reaching the program (its

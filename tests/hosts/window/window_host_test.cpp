@@ -1,5 +1,6 @@
 // The window host on a virtual X server: keys typed through the server's
 // test extension, the window closed as a window manager closes it.
+#include <SDL.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -27,10 +28,14 @@
 #include "platform/hosts/hosts.h"
 #include "platform/hosts/shared/square_wave.h"
 #include "platform/internal/machine.h"
+#include "tests/support/file_contents.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/png_file.h"
 #include "tests/support/scoped_setting.h"
 #include "tests/support/stalled_printer.h"
+#include "tests/support/temporary_folder.h"
+#include "tests/support/virtual_display.h"
+#include "tests/support/wav_file.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the names above.
 #include <X11/Xlib.h>
@@ -123,6 +128,46 @@ class XUser {
     return {attributes.width, attributes.height};
   }
 
+  // Where the window's top left corner is on the screen.
+  std::pair<int, int> place() {
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+    return {x, y};
+  }
+
+  // Whether the keyboard goes to the window.
+  bool focused() {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display_, &focus, &revert);
+    return focus == window_;
+  }
+
+  // Keys as the keyboard sends them, to whichever window has it.
+  void pressWhereverFocused(KeySym key) {
+    const KeyCode code = XKeysymToKeycode(display_, key);
+    XTestFakeKeyEvent(display_, code, True, 0);
+    XTestFakeKeyEvent(display_, code, False, 0);
+    XSync(display_, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+
+  // As another program's window does on a display without a window
+  // manager: it takes the keyboard, which goes nowhere once it is gone.
+  void takeKeyboardAwayAndDrop() {
+    const Window other =
+        XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 100, 100, 0, 0, 0);
+    XMapWindow(display_, other);
+    XSync(display_, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    constexpr int kRevertToNone = 0;  // RevertToNone, whose None is undefined here
+    XSetInputFocus(display_, other, kRevertToNone, CurrentTime);
+    XSync(display_, False);
+    XDestroyWindow(display_, other);
+    XSync(display_, False);
+  }
+
   // The colour at a point of the window, 0xRRGGBB.
   unsigned long colourAt(int x, int y) {
     XImage* image = XGetImage(display_, window_, x, y, 1, 1, AllPlanes, ZPixmap);
@@ -151,6 +196,22 @@ class XUser {
     XTestFakeKeyEvent(display_, code, True, 0);
     XTestFakeKeyEvent(display_, code, False, 0);
     if (held_code != 0) XTestFakeKeyEvent(display_, held_code, False, 0);
+    XSync(display_, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+
+  // A key pressed with several others held.
+  void pressWith(KeySym key, const std::vector<KeySym>& held) {
+    XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+    for (const KeySym modifier : held) {
+      XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, modifier), True, 0);
+    }
+    const KeyCode code = XKeysymToKeycode(display_, key);
+    XTestFakeKeyEvent(display_, code, True, 0);
+    XTestFakeKeyEvent(display_, code, False, 0);
+    for (auto modifier = held.rbegin(); modifier != held.rend(); ++modifier) {
+      XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, *modifier), False, 0);
+    }
     XSync(display_, False);
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
   }
@@ -255,48 +316,18 @@ class ErrorOutputWatch {
 class WindowHostTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    std::string server;
-    for (const char* folder : {"/usr/bin", "/usr/local/bin"}) {
-      const std::string path = std::string(folder) + "/Xvfb";
-      if (access(path.c_str(), X_OK) == 0) server = path;
-    }
-    int ready[2];
-    if (server.empty() || pipe(ready) != 0) return;
-    server_pid_ = fork();
-    if (server_pid_ == 0) {
-      // The server goes when the test binary goes, however it ends.
-      prctl(PR_SET_PDEATHSIG, SIGKILL);
-      const int quiet = open("/dev/null", O_RDWR);
-      for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) dup2(quiet, fd);
-      close(ready[0]);
-      const std::string fd = std::to_string(ready[1]);
-      execl(server.c_str(), server.c_str(), "-displayfd", fd.c_str(), "-screen", "0",
-            "1280x1024x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(ready[1]);
-    // The server writes its display number once it is ready.
-    std::string number;
-    char c = 0;
-    while (server_pid_ > 0 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
-    close(ready[0]);
-    if (number.empty()) {
-      TearDownTestSuite();
-      return;
-    }
+    display_ = new testing::VirtualDisplay();
+    if (!display_->running()) return;
     if (const char* old = std::getenv("DISPLAY")) old_display_ = old;
-    setenv("DISPLAY", (":" + number).c_str(), 1);
+    setenv("DISPLAY", display_->name().c_str(), 1);
     // A test that hangs must still end on ctest's signal.
     setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   }
 
   static void TearDownTestSuite() {
-    if (server_pid_ > 0) {
-      kill(server_pid_, SIGTERM);
-      waitpid(server_pid_, nullptr, 0);
-      server_pid_ = 0;
-    }
+    delete display_;
+    display_ = nullptr;
     if (old_display_.empty()) {
       unsetenv("DISPLAY");
     } else {
@@ -306,7 +337,7 @@ class WindowHostTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    if (server_pid_ <= 0) GTEST_SKIP() << "no virtual X server (Xvfb)";
+    if (!display_->running()) GTEST_SKIP() << "no virtual X server (Xvfb)";
   }
 
   std::unique_ptr<Host> OpenWindow() {
@@ -316,7 +347,7 @@ class WindowHostTest : public ::testing::Test {
     return MakeWindowHost(options);
   }
 
-  static inline pid_t server_pid_ = 0;
+  static inline testing::VirtualDisplay* display_ = nullptr;
   static inline std::string old_display_;
 };
 
@@ -438,43 +469,155 @@ TEST_F(WindowHostTest, ClosingWhileThePrinterWaitsEndsWithStatusZero) {
   EXPECT_TRUE(printed);
 }
 
-// In a child process, with the window's own signal handling: SIGTERM while
-// the printer waits is a close, not the printer's run-time error.
-TEST_F(WindowHostTest, SigtermWhileThePrinterWaitsEndsAsAClose) {
+// Waits up to seconds for a child's end: its status as a shell reports it,
+// or nothing, its whole process group then killed.
+std::optional<int> AwaitChild(pid_t child, double seconds) {
+  int status = 0;
+  if (!Eventually([&] { return waitpid(child, &status, WNOHANG) == child; }, seconds)) {
+    kill(-child, SIGKILL);
+    waitpid(child, &status, 0);
+    return std::nullopt;
+  }
+  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+}
+
+// The file's first number, or 0 while there is none.
+pid_t NumberIn(const std::filesystem::path& file) {
+  pid_t number = 0;
+  std::ifstream(file) >> number;
+  return number;
+}
+
+bool ProcessGone(pid_t pid) {
+  return kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// The program on a window host in a child process in a folder and a process
+// group of its own, with the window's own signal handling; meanwhile runs
+// in the test with the child's process id. The run's status as a shell
+// reports it, or nothing when it took more than seconds.
+std::optional<int> RunWindowInChild(const std::filesystem::path& folder,
+                                    const std::function<void()>& program,
+                                    const std::function<void(pid_t)>& meanwhile,
+                                    double seconds = 15) {
+  const pid_t child = fork();
+  if (child < 0) return std::nullopt;
+  if (child == 0) {
+    setpgid(0, 0);
+    if (chdir(folder.c_str()) != 0) _exit(92);
+    unsetenv("SDL_NO_SIGNAL_HANDLERS");
+    HostOptions options;
+    options.scale = 1;
+    options.mute = true;
+    auto host = MakeWindowHost(options);
+    if (!host) _exit(90);
+    _exit(RunOnHost(*host, program));
+  }
+  meanwhile(child);
+  return AwaitChild(child, seconds);
+}
+
+// SIGTERM while the printer waits ends the run as SIGTERM does, not through
+// the printer's run-time error.
+TEST_F(WindowHostTest, SigtermWhileThePrinterWaitsEndsAsTheSignalSays) {
   const auto folder = testing::MakeTemporaryFolder();
   const testing::StalledPrinter stalled((folder / "printer").string());
   ASSERT_TRUE(stalled.full());
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(ready[0]);
-    unsetenv("SDL_NO_SIGNAL_HANDLERS");
-    setenv("DUVO_PRINTER", (folder / "printer").c_str(), 1);
-    auto host = OpenWindow();
-    if (!host) _exit(90);
-    const int status = RunOnHost(*host, [&] {
-      WriteText("Printing");
-      WaitSeconds(0.05);
-      if (write(ready[1], "p", 1) != 1) _exit(91);
-      WritePrinterLine("lprint");
-      WaitSeconds(10);
-    });
-    _exit(status);
+  const testing::ScopedSetting printer("DUVO_PRINTER", (folder / "printer").string());
+  const auto status = RunWindowInChild(
+      folder,
+      [] {
+        WriteText("Printing");
+        WaitSeconds(0.05);
+        std::ofstream("printing") << getpid();
+        WritePrinterLine("lprint");
+        WaitSeconds(10);
+      },
+      [&](pid_t child) {
+        Eventually([&] { return NumberIn(folder / "printing") != 0; });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        kill(child, SIGTERM);
+      });
+  EXPECT_EQ(status, 128 + SIGTERM);
+}
+
+// A close or an ending signal while an outside program runs ends that
+// program (SIGTERM, then SIGKILL for one that ignores it) and then the run,
+// as a close or that signal says.
+TEST_F(WindowHostTest, AnEndWhileAnOutsideProgramRunsEndsItFirst) {
+  struct Case {
+    std::string name;
+    int signal_number;  // 0: the window is closed
+    std::string command;
+  };
+  const std::string waits = "echo $$ > outside.pid; exec sleep 600";
+  const std::string ignores = "trap '' TERM; echo $$ > outside.pid; while :; do sleep 1; done";
+  const std::vector<Case> cases = {
+      {"a close", 0, waits},
+      {"SIGTERM", SIGTERM, waits},
+      {"SIGINT", SIGINT, waits},
+      {"SIGHUP", SIGHUP, waits},
+      {"SIGTERM to a program that ignores it", SIGTERM, ignores},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto folder = testing::MakeTemporaryFolder();
+    pid_t outside = 0;
+    const auto status = RunWindowInChild(
+        folder,
+        [&] {
+          WriteText("Running");
+          WaitSeconds(0.05);
+          CurrentHost().runProgram({"/bin/sh", "-c", c.command});
+          WaitSeconds(10);
+          EndProgram(5);
+        },
+        [&](pid_t child) {
+          Eventually([&] { return (outside = NumberIn(folder / "outside.pid")) != 0; });
+          if (c.signal_number != 0) {
+            kill(child, c.signal_number);
+          } else {
+            XUser x;
+            if (x.findWindow()) x.close();
+          }
+        });
+    ASSERT_NE(outside, 0);
+    EXPECT_EQ(status, c.signal_number == 0 ? 0 : 128 + c.signal_number);
+    EXPECT_TRUE(Eventually([&] { return ProcessGone(outside); }, 1)) << "the program runs on";
+    if (!ProcessGone(outside)) kill(outside, SIGKILL);
   }
-  close(ready[1]);
-  char mark = 0;
-  pollfd printing{ready[0], POLLIN, 0};
-  const bool started = poll(&printing, 1, 10000) == 1 && read(ready[0], &mark, 1) == 1;
-  close(ready[0]);
-  if (started) std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  kill(child, SIGTERM);
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(started);
-  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// What an outside program does to its own process group, or to itself,
+// stays with it: Duvo's run goes on after it.
+TEST_F(WindowHostTest, AnOutsideProgramCannotEndOrStopTheRun) {
+  struct Case {
+    std::string command;
+    int outside_status;
+  };
+  const std::vector<Case> cases = {
+      {"kill -TERM 0; sleep 5", 128 + SIGTERM},
+      {"kill -KILL 0; sleep 5", 128 + SIGKILL},
+      {"kill -STOP $$; exit 3", 3},
+      {"kill -TSTP $$; exit 4", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    const auto folder = testing::MakeTemporaryFolder();
+    const auto status = RunWindowInChild(
+        folder,
+        [&] {
+          WriteText("Running");
+          WaitSeconds(0.05);
+          const auto outside = CurrentHost().runProgram({"/bin/sh", "-c", c.command});
+          std::ofstream("outside.status") << (outside ? outside->status : -1);
+          WaitSeconds(0.3);
+          EndProgram(5);
+        },
+        [](pid_t) {}, 10);
+    EXPECT_EQ(status, 5);
+    EXPECT_EQ(NumberIn(folder / "outside.status"), c.outside_status);
+  }
 }
 
 TEST_F(WindowHostTest, KeysTypedWhileAnOutsideProgramRunsAreDropped) {
@@ -493,18 +636,20 @@ TEST_F(WindowHostTest, KeysTypedWhileAnOutsideProgramRunsAreDropped) {
     x.press(XK_Return);
   });
   std::string line;
-  std::optional<int> outside_status;
+  std::optional<ProgramResult> outside;
   const int status = RunOnHost(*host, [&] {
     WriteText("Running");
     WaitSeconds(0.05);
     outside_running = true;
-    outside_status = CurrentHost().runProgram({"/bin/sh", "-c", "sleep 1; exit 7"});
+    outside = CurrentHost().runProgram({"/bin/sh", "-c", "sleep 1; echo failed >&2; exit 7"});
     outside_ended = true;
     line = ReadLine("", false);
   });
   user.join();
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(outside_status, 7);
+  ASSERT_TRUE(outside.has_value());
+  EXPECT_EQ(outside->status, 7);
+  EXPECT_EQ(outside->error_lines, std::vector<std::string>{"failed"});
   EXPECT_EQ(line, "ok");
 }
 
@@ -517,9 +662,6 @@ TEST_F(WindowHostTest, AResizedWindowKeepsTheFourByThreePictureInItsMiddle) {
     XUser x;
     if (!x.findWindow()) return;
     Eventually([&] { return x.middleColour() == 0xAA0000; });
-    // Alt+Enter switches full screen (which needs a window manager to show)
-    // and types nothing.
-    x.press(XK_Return, XK_Alt_L);
     x.resize(1280, 1024);
     Eventually([&] { return x.size() == std::make_pair(1280, 1024); });
     resized = x.size();
@@ -544,6 +686,92 @@ TEST_F(WindowHostTest, AResizedWindowKeepsTheFourByThreePictureInItsMiddle) {
   EXPECT_EQ(picture, 0xAA0000u);
   EXPECT_EQ(side, 0xAA0000u);
   EXPECT_EQ(line, "x");
+}
+
+// With no window manager to do it, full screen fills the screen with the
+// window, and the 4:3 picture stands in its middle (1280x1024 holds a
+// 1280x960 picture with 32 rows of black above and below); Alt+Enter goes
+// there and back.
+TEST_F(WindowHostTest, FullScreenFillsTheScreenWithoutAWindowManager) {
+  for (const bool at_start : {true, false}) {
+    SCOPED_TRACE(at_start ? "--fullscreen" : "Alt+Enter");
+    HostOptions options;
+    options.scale = 1;
+    options.mute = true;
+    options.fullscreen = at_start;
+    auto host = MakeWindowHost(options);
+    ASSERT_NE(host, nullptr);
+    std::pair<int, int> full_size, full_place, back_size;
+    unsigned long bar = 0, picture = 0, side = 0;
+    std::thread user([&] {
+      XUser x;
+      if (!x.findWindow()) return;
+      Eventually([&] { return x.middleColour() == 0xAA0000; });
+      if (!at_start) x.press(XK_Return, XK_Alt_L);
+      Eventually([&] { return x.size() == std::make_pair(1280, 1024); }, 3);
+      full_size = x.size();
+      full_place = x.place();
+      Eventually([&] { return x.colourAt(640, 40) == 0xAA0000; }, 3);
+      bar = x.colourAt(640, 16);
+      picture = x.colourAt(640, 40);
+      side = x.colourAt(2, 512);
+      x.press(XK_Return, XK_Alt_L);
+      Eventually([&] { return x.size() == std::make_pair(640, 480); }, 3);
+      back_size = x.size();
+      x.type("x");
+      x.press(XK_Return);
+    });
+    std::string line = "not read";
+    const int status = RunOnHost(*host, [&] {
+      SetScreenMode(13);
+      DrawLine(0, 0, 319, 199, 4, LineKind::FilledBox);
+      line = ReadLine("", false);
+    });
+    user.join();
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(full_size, std::make_pair(1280, 1024));
+    EXPECT_EQ(full_place, std::make_pair(0, 0));
+    EXPECT_EQ(bar, 0x000000u);
+    EXPECT_EQ(picture, 0xAA0000u);
+    EXPECT_EQ(side, 0xAA0000u);
+    EXPECT_EQ(back_size, std::make_pair(640, 480));
+    EXPECT_EQ(line, "x") << "Alt+Enter types nothing";
+  }
+}
+
+// When an outside program's window took the keyboard and is gone, the
+// window takes it back: keys typed then reach the program.
+TEST_F(WindowHostTest, TheWindowTakesTheKeyboardBackAfterAnOutsideProgram) {
+  auto host = OpenWindow();
+  ASSERT_NE(host, nullptr);
+  std::atomic<bool> outside_running{false};
+  std::atomic<bool> outside_ended{false};
+  bool focused_after = false;
+  std::thread user([&] {
+    XUser x;
+    if (!x.findWindow()) return;
+    Eventually([&] { return outside_running.load(); });
+    x.takeKeyboardAwayAndDrop();
+    Eventually([&] { return outside_ended.load(); });
+    focused_after = Eventually([&] { return x.focused(); }, 3);
+    for (const KeySym key : {XK_o, XK_k, XK_Return}) x.pressWhereverFocused(key);
+    // A line that never comes is ended all the same.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    x.press(XK_Return);
+  });
+  std::string line;
+  const int status = RunOnHost(*host, [&] {
+    WriteText("Running");
+    WaitSeconds(0.05);
+    outside_running = true;
+    CurrentHost().runProgram({"/bin/sh", "-c", "sleep 1"});
+    outside_ended = true;
+    line = ReadLine("", false);
+  });
+  user.join();
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(focused_after);
+  EXPECT_EQ(line, "ok");
 }
 
 TEST_F(WindowHostTest, TheCursorBlinksUnderTheCellBeingEditedInTextMode) {
@@ -646,6 +874,8 @@ TEST_F(WindowHostTest, PlaysAToneOnTheSoundCardAndRecordsIt) {
   HostOptions options;
   options.scale = 1;
   options.record_audio_path = (folder / "played.wav").string();
+  // The bare square wave, whose half waves count the tone's time.
+  options.speaker = SpeakerSound::Square;
   int status = -1;
   {
     // The card opens when the first tone or the first frame needs it.
@@ -662,7 +892,7 @@ TEST_F(WindowHostTest, PlaysAToneOnTheSoundCardAndRecordsIt) {
   // Nine clock ticks at 1000 Hz.
   const double half_waves = 2 * 1000 * 9 / kTicksPerSecond;
   EXPECT_NEAR(SignChanges(ReadSamples(card, 0)), half_waves, 25);
-  EXPECT_NEAR(SignChanges(ReadSamples(folder / "played.wav", 44)), half_waves, 2);
+  EXPECT_NEAR(SignChanges(testing::ReadWavSound(folder / "played.wav").samples), half_waves, 2);
 }
 
 TEST_F(WindowHostTest, CtrlF5SavesTheScreenAtItsOwnSizeAndLeavesAPanelOnView) {
@@ -721,6 +951,220 @@ TEST_F(WindowHostTest, CtrlF5SavesTheScreenAtItsOwnSizeAndLeavesAPanelOnView) {
   EXPECT_EQ(picture.at(5, 5), (std::array<int, 3>{255, 255, 255}));
   EXPECT_EQ(picture.at(160, 100), (std::array<int, 3>{170, 0, 0}));
   EXPECT_TRUE(std::filesystem::exists(folder / "duvo-0002.png"));
+}
+
+TEST_F(WindowHostTest, CtrlF9SwitchesToTheVgaLookAndCtrlShiftF5SavesWhatTheWindowShows) {
+  const auto folder = testing::MakeTemporaryFolder();
+  HostOptions options;
+  options.scale = 2;
+  options.mute = true;
+  options.capture_directory = folder.string();
+  auto host = MakeWindowHost(options);
+  ASSERT_NE(host, nullptr);
+  std::vector<std::string> titles;
+  std::set<unsigned long> sharp_column, vga_column;
+  std::thread user([&] {
+    XUser x;
+    if (!x.findWindow()) return;
+    Eventually([&] { return x.middleColour() == 0xAA0000; });
+    for (int y = 400; y < 440; ++y) sharp_column.insert(x.colourAt(640, y));
+    x.press(XK_F9, XK_Control_L);
+    titles.push_back(x.awaitTitle("Duvo - VGA look - muted"));
+    Eventually([&] { return x.middleColour() != 0xAA0000; });
+    for (int y = 400; y < 440; ++y) vga_column.insert(x.colourAt(640, y));
+    // With Shift too: the window's own pixels.
+    x.pressWith(XK_F5, {XK_Control_L, XK_Shift_L});
+    titles.push_back(x.awaitTitle("Duvo - saved " + (folder / "duvo-0001.png").string() +
+                                  " - VGA look - muted"));
+    x.press(XK_F5, XK_Control_L);
+    titles.push_back(x.awaitTitle("Duvo - saved " + (folder / "duvo-0002.png").string() +
+                                  " - VGA look - muted"));
+    x.press(XK_F9, XK_Control_R);
+    Eventually([&] { return x.middleColour() == 0xAA0000; });
+    titles.push_back(
+        x.awaitTitle("Duvo - saved " + (folder / "duvo-0002.png").string() + " - muted"));
+    x.press(XK_Return);
+  });
+  const int status = RunOnHost(*host, [] {
+    SetScreenMode(13);
+    DrawLine(0, 0, 319, 199, 4, LineKind::FilledBox);
+    ReadLine("", false);
+  });
+  user.join();
+  EXPECT_EQ(status, 0);
+  ASSERT_EQ(titles.size(), 4u);
+  EXPECT_EQ(titles[0], "Duvo - VGA look - muted");
+  EXPECT_EQ(titles[3], "Duvo - saved " + (folder / "duvo-0002.png").string() + " - muted");
+  // Sharp: one colour. The VGA look: scan lines in red alone, their gaps darker.
+  EXPECT_EQ(sharp_column, (std::set<unsigned long>{0xAA0000}));
+  EXPECT_GT(vga_column.size(), 3u);
+  for (const unsigned long colour : vga_column)
+    EXPECT_EQ(colour & 0x00FFFF, 0u) << std::hex << colour;
+  // What the window showed, at its size; the mode's own pixels beside it.
+  const testing::PngPicture shown = testing::ReadPngPicture(folder / "duvo-0001.png");
+  EXPECT_EQ(shown.width, 1280);
+  EXPECT_EQ(shown.height, 960);
+  std::set<unsigned long> shown_column;
+  for (int y = 400; y < 440; ++y) {
+    const auto [red, green, blue] = shown.at(640, y);
+    shown_column.insert(static_cast<unsigned long>(red << 16 | green << 8 | blue));
+  }
+  EXPECT_EQ(shown_column, vga_column);
+  const testing::PngPicture own = testing::ReadPngPicture(folder / "duvo-0002.png");
+  EXPECT_EQ(own.width, 320);
+  EXPECT_EQ(own.at(160, 100), (std::array<int, 3>{170, 0, 0}));
+}
+
+TEST_F(WindowHostTest, AFileDroppedOnTheWindowIsCopiedIntoTheCurrentFolder) {
+  const auto from = testing::MakeTemporaryFolder();
+  std::ofstream(from / "GAME.ROM", std::ios::binary) << "cartridge";
+  std::filesystem::create_directory(from / "SAVES");
+  const testing::CurrentTemporaryFolder here;
+  auto host = OpenWindow();
+  ASSERT_NE(host, nullptr);
+  std::atomic<bool> reading{false};
+  std::vector<std::string> titles;
+  const auto drop = [](const std::filesystem::path& path) {
+    SDL_Event event{};
+    event.type = SDL_DROPFILE;
+    event.drop.file = SDL_strdup(path.c_str());
+    SDL_PushEvent(&event);
+  };
+  std::thread user([&] {
+    XUser x;
+    if (!x.findWindow()) return;
+    Eventually([&] { return reading.load(); });
+    drop(from / "GAME.ROM");
+    titles.push_back(x.awaitTitle("Duvo - copied GAME.ROM - muted"));
+    drop(from / "GAME.ROM");
+    titles.push_back(x.awaitTitle("Duvo - copied GAME-2.ROM - muted"));
+    drop(from / "SAVES");
+    titles.push_back(x.awaitTitle("Duvo - SAVES is a folder - muted"));
+    x.type("x");
+    x.press(XK_Return);
+  });
+  std::string line;
+  const int status = RunOnHost(*host, [&] {
+    WriteText("Drop");
+    reading = true;
+    line = ReadLine("", false);
+  });
+  user.join();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(titles, (std::vector<std::string>{"Duvo - copied GAME.ROM - muted",
+                                              "Duvo - copied GAME-2.ROM - muted",
+                                              "Duvo - SAVES is a folder - muted"}));
+  // The drops typed nothing.
+  EXPECT_EQ(line, "x");
+  EXPECT_EQ(testing::FileContents(here.path() / "GAME.ROM"), "cartridge");
+  EXPECT_EQ(testing::FileContents(here.path() / "GAME-2.ROM"), "cartridge");
+  EXPECT_FALSE(std::filesystem::exists(here.path() / "SAVES"));
+}
+
+// A Wayland compositor on the virtual X server whose display has twice the
+// pixels of its desktop units, as a high-density display has.
+class DoubleDensityCompositor {
+ public:
+  DoubleDensityCompositor() {
+    const char* path = "/usr/bin/weston";
+    if (access(path, X_OK) != 0) return;
+    runtime_ = testing::MakeTemporaryFolder();
+    std::filesystem::permissions(runtime_, std::filesystem::perms::owner_all);
+    pid_ = fork();
+    if (pid_ == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      const int quiet = open("/dev/null", O_RDWR);
+      for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) dup2(quiet, fd);
+      setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
+      execl(path, path, "--backend=x11-backend.so", "--socket=duvo-test", "--scale=2",
+            "--width=1280", "--height=1024", "--idle-time=0", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    running_ = Eventually([&] { return std::filesystem::exists(runtime_ / "duvo-test"); });
+  }
+  ~DoubleDensityCompositor() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  DoubleDensityCompositor(const DoubleDensityCompositor&) = delete;
+  DoubleDensityCompositor& operator=(const DoubleDensityCompositor&) = delete;
+
+  bool running() const { return running_; }
+  const std::filesystem::path& runtime() const { return runtime_; }
+
+ private:
+  std::filesystem::path runtime_;
+  pid_t pid_ = -1;
+  bool running_ = false;
+};
+
+// In a child process, which ends without the leak check: the Wayland
+// libraries and the GL driver behind the renderer keep memory to the end.
+TEST_F(WindowHostTest, OnAHighDensityDisplayTheWindowIsDrawnInAllItsPixels) {
+  const DoubleDensityCompositor compositor;
+  if (!compositor.running()) GTEST_SKIP() << "no Wayland compositor (weston) to scale the display";
+  const auto folder = testing::MakeTemporaryFolder();
+  int sizes[2];
+  ASSERT_EQ(pipe(sizes), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(sizes[0]);
+    setenv("XDG_RUNTIME_DIR", compositor.runtime().c_str(), 1);
+    setenv("WAYLAND_DISPLAY", "duvo-test", 1);
+    setenv("SDL_VIDEODRIVER", "wayland", 1);
+    HostOptions options;
+    options.scale = 1;
+    options.mute = true;
+    options.capture_directory = folder.string();
+    auto host = MakeWindowHost(options);
+    if (!host) _exit(90);
+    std::array<int, 4> measured{};
+    const int status = RunOnHost(*host, [&] {
+      SetScreenMode(0);
+      WriteText("High density");
+      WaitSeconds(0.2);
+      for (Uint32 id = 1; id < 1000; ++id) {
+        if (SDL_Window* window = SDL_GetWindowFromID(id)) {
+          SDL_GetWindowSize(window, &measured[0], &measured[1]);
+          SDL_GetWindowSizeInPixels(window, &measured[2], &measured[3]);
+          break;
+        }
+      }
+      // Ctrl+Shift+F5, as the window system would deliver it: what the window shows.
+      SDL_Event key{};
+      key.type = SDL_KEYDOWN;
+      key.key.keysym.sym = SDLK_F5;
+      key.key.keysym.mod = KMOD_LCTRL | KMOD_LSHIFT;
+      SDL_PushEvent(&key);
+      WaitSeconds(0.2);
+    });
+    host.reset();
+    if (write(sizes[1], measured.data(), sizeof measured) != sizeof measured) _exit(91);
+    _exit(status);
+  }
+  close(sizes[1]);
+  std::array<int, 4> measured{};
+  const bool told = read(sizes[0], measured.data(), sizeof measured) == sizeof measured;
+  close(sizes[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_TRUE(told);
+  // 640x480 in the desktop's units, twice as many pixels each way.
+  EXPECT_EQ(measured, (std::array<int, 4>{640, 480, 1280, 960}));
+  const testing::PngPicture shown = testing::ReadPngPicture(folder / "duvo-0001.png");
+  EXPECT_EQ(shown.width, 1280);
+  EXPECT_EQ(shown.height, 960);
+  // The text's first letter: the font's pixels, two window pixels each way.
+  int lit = 0;
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 20; ++x) lit += shown.at(x, y)[0] > 0;
+  }
+  EXPECT_GT(lit, 40);
 }
 
 // The longest run of silent samples between sounding ones, in seconds.
