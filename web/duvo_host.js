@@ -36,6 +36,10 @@ mergeInto(LibraryManager.library, {
       cone: null,
     };
     Module.duvoPage = page;
+    // The screen is opaque, and drawn as soon as a frame is put rather than
+    // in step with the rest of the page: about half the browser's work for
+    // each frame of the built-in machine's 50 a second.
+    page.canvas.getContext("2d", { alpha: false, desynchronized: true });
 
     // The last frame in the look: sharp, the mode's own pixels that the
     // page's style scales square; VGA, the canvas's own device pixels.
@@ -55,7 +59,7 @@ mergeInto(LibraryManager.library, {
       }
       if (canvas.width != frame.width) canvas.width = frame.width;
       if (canvas.height != frame.height) canvas.height = frame.height;
-      canvas.getContext("2d").putImageData(new ImageData(frame.rgba, frame.width, frame.height), 0, 0);
+      canvas.getContext("2d").putImageData(frame.image, 0, 0);
     };
     page.setLook = function (look) {
       page.look = look === "vga" ? "vga" : "sharp";
@@ -235,12 +239,16 @@ mergeInto(LibraryManager.library, {
   // The frame is kept (a copy: the program's memory moves on), to be drawn
   // again when the look or the screen's size changes.
   PageDrawFrame: function (rgba, width, height) {
+    // One picture of each size, its pixels replaced frame by frame: the
+    // built-in machine puts 50 a second.
     const page = Module.duvoPage;
-    page.frame = {
-      rgba: new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4).slice(),
-      width: width,
-      height: height,
-    };
+    let frame = page.frame;
+    if (!frame || frame.width != width || frame.height != height) {
+      frame = { image: new ImageData(width, height), width: width, height: height };
+      frame.rgba = frame.image.data;
+      page.frame = frame;
+    }
+    frame.rgba.set(HEAPU8.subarray(rgba, rgba + width * height * 4));
     page.show();
   },
 
