@@ -69,8 +69,17 @@ test("play, name and fast run Duvo to the launcher with that name, and that ROM 
     "Name of the ROM to Play:SPRITES.ROM",
     "Press any key to play SPRITES.ROM ...",
   ]);
-  // The built-in machine's picture.
+  // The built-in machine's picture, C-BIOS's logo and then the cartridge's
+  // sprites, which move every frame.
   await duvo.page.waitForFunction(() => document.getElementById("screen").height === 240, { timeout: 20000 });
+  await sleep(4000);
+  const pictures = [];
+  for (let shot = 0; shot < 3; ++shot) {
+    pictures.push(await duvo.canvas());
+    await sleep(200);
+  }
+  assert.ok(pictures.every((picture) => picture.width === 320 && picture.height === 240));
+  assert.equal(new Set(pictures.map((picture) => picture.hash)).size, 3, "the sprites move");
   assert.equal(await linkNote(), "");
 });
 
