@@ -64,6 +64,8 @@ esac
 in_c() { env -u LANGUAGE LC_ALL=C "$@"; }
 missing=()
 for p in "${packages[@]}"; do
+  # A package two groups share (pasmo) is asked for once.
+  [[ " ${missing[*]-} " == *" $p "* ]] && continue
   [[ "$(in_c dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" == *" ok installed" ]] ||
     missing+=("$p")
 done
