@@ -12,13 +12,16 @@
 
 #include "msx/cartridge/cartridge_error.h"
 #include "msx/cartridge/mapper.h"
-#include "msx/machine/msx_machine.h"
+#include "msx/machine/motherboard.h"
 #include "msx/machine/palette.h"
+#include "msx/machine_error.h"
+#include "msx/video/video_chip.h"
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/host.h"
 #include "platform/internal/machine.h"
 #include "platform/internal/machine_state.h"
+#include "platform/internal/msx_engine.h"
 #include "platform/internal/msx_files.h"
 #include "platform/internal/msx_keyboard.h"
 #include "platform/internal/screen.h"
@@ -27,13 +30,12 @@
 namespace duvo {
 namespace {
 
-using msx::MsxMachine;
 using msx::VideoChip;
 
 constexpr const char* kMainRomFile = "cbios_main_msx1.rom";
 constexpr const char* kLogoRomFile = "cbios_logo_msx1.rom";
 
-constexpr double kCyclesPerSecond = static_cast<double>(MsxMachine::kCyclesPerSecond);
+constexpr double kCyclesPerSecond = static_cast<double>(msx::kCpuClockHz);
 // When the host falls behind (the process stalled), the machine catches up
 // this much at once at most; beyond that its time slips, rather than a burst
 // of frames and sound running late.
@@ -73,7 +75,7 @@ Screen PictureScreen(std::string title) {
 // One run of the machine on the host, from power-on to the leave key.
 class MachineRun {
  public:
-  MachineRun(Host& host, MsxMachine& machine, std::string title)
+  MachineRun(Host& host, MsxEngine& machine, std::string title)
       : host_(host),
         machine_(machine),
         screen_(PictureScreen(std::move(title))),
@@ -167,8 +169,9 @@ class MachineRun {
 
     if (machine_.frameCount() != frames_shown_) {
       frames_shown_ = machine_.frameCount();
-      const VideoChip::Picture& picture = machine_.picture();
-      std::copy(picture.begin(), picture.end(), screen_.pixels.begin());
+      const std::span<const std::uint8_t> picture = machine_.picture();
+      std::copy_n(picture.begin(), std::min(picture.size(), screen_.pixels.size()),
+                  screen_.pixels.begin());
       ++screen_.generation;
       host_.present(screen_);
     }
@@ -178,12 +181,12 @@ class MachineRun {
   // stands already, so that each wake moves it on.
   double nextPictureSeconds() const {
     const std::uint64_t complete =
-        kFirstPictureCycle + machine_.frameCount() * MsxMachine::kCyclesPerFrame;
+        kFirstPictureCycle + machine_.frameCount() * VideoChip::kCyclesPerFrame;
     return secondsAt(std::max(complete, machine_.cycle() + 1));
   }
 
   Host& host_;
-  MsxMachine& machine_;
+  MsxEngine& machine_;
   Screen screen_;
   MsxKeyboard keys_;
   double start_seconds_;  // the host's time at power-on, moved on by any slip
@@ -196,6 +199,7 @@ class MachineRun {
 
 std::optional<std::string> RunBuiltInMachine(const std::string& rom_name) {
   PresentIfChanged();
+  if (std::string problem = PrepareMsxEngine(); !problem.empty()) return problem;
   const FileBytes main_rom = ReadCbiosFile(kMainRomFile, msx::kMainRomSize);
   if (!main_rom.problem.empty()) return main_rom.problem;
   const FileBytes logo_rom = ReadCbiosFile(kLogoRomFile, msx::kLogoRomSize);
@@ -207,13 +211,12 @@ std::optional<std::string> RunBuiltInMachine(const std::string& rom_name) {
     if (!cartridge.problem.empty()) return cartridge.problem;
   }
 
-  std::unique_ptr<MsxMachine> machine;
+  std::unique_ptr<MsxEngine> machine;
   try {
-    machine = std::make_unique<MsxMachine>(MsxMachine::Bios{main_rom.bytes, logo_rom.bytes},
-                                           cartridge.bytes, std::nullopt, kSoundSampleRate);
+    machine = MakeMsxEngine(main_rom.bytes, logo_rom.bytes, cartridge.bytes);
   } catch (const msx::CartridgeError& refused) {
     return rom_name + " is not a cartridge: " + refused.what();
-  } catch (const msx::BiosError& refused) {
+  } catch (const msx::MachineError& refused) {
     return std::string(refused.what());
   }
   const std::string shown_name = rom_name.empty() ? std::string("C-BIOS") : name_on_disk;

@@ -19,7 +19,8 @@ build=(
   # The built-in MSX machine's BIOS, which Play runs.
   cbios
 )
-web=(emscripten ninja-build)
+# pasmo assembles the page's sample cartridges, which its built-in machine plays.
+web=(emscripten ninja-build pasmo)
 tests=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libxtst-dev libxdamage-dev tmux
@@ -63,6 +64,8 @@ esac
 in_c() { env -u LANGUAGE LC_ALL=C "$@"; }
 missing=()
 for p in "${packages[@]}"; do
+  # A package two groups share (pasmo) is asked for once.
+  [[ " ${missing[*]-} " == *" $p "* ]] && continue
   [[ "$(in_c dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" == *" ok installed" ]] ||
     missing+=("$p")
 done

@@ -36,6 +36,10 @@ mergeInto(LibraryManager.library, {
       cone: null,
     };
     Module.duvoPage = page;
+    // The screen is opaque, and drawn as soon as a frame is put rather than
+    // in step with the rest of the page: about half the browser's work for
+    // each frame of the built-in machine's 50 a second.
+    page.canvas.getContext("2d", { alpha: false, desynchronized: true });
 
     // The last frame in the look: sharp, the mode's own pixels that the
     // page's style scales square; VGA, the canvas's own device pixels.
@@ -55,7 +59,7 @@ mergeInto(LibraryManager.library, {
       }
       if (canvas.width != frame.width) canvas.width = frame.width;
       if (canvas.height != frame.height) canvas.height = frame.height;
-      canvas.getContext("2d").putImageData(new ImageData(frame.rgba, frame.width, frame.height), 0, 0);
+      canvas.getContext("2d").putImageData(frame.image, 0, 0);
     };
     page.setLook = function (look) {
       page.look = look === "vga" ? "vga" : "sharp";
@@ -131,15 +135,24 @@ mergeInto(LibraryManager.library, {
       }
       for (const tone of kept.values()) tone.node.stop();
       page.playing = playing;
+      page.tonesUntil = last;
       clearTimeout(page.quietTimer);
       if (playing.length == 0) {
-        audio.suspend();
+        page.rest();
         return;
       }
       audio.resume();
-      page.quietTimer = setTimeout(function () {
-        audio.suspend();
-      }, (last - audio.currentTime) * 1000 + 500);
+      page.quietTimer = setTimeout(page.rest, (last - audio.currentTime) * 1000 + 500);
+    };
+
+    // The audio device rests while nothing sounds: no tone, and none of the
+    // built-in machine's stream (duvo_machine_page.js).
+    page.rest = function () {
+      const audio = page.audio;
+      if (!audio) return;
+      const until = Math.max(page.tonesUntil || 0, page.streamUntil || 0);
+      if (until > audio.currentTime) return;
+      audio.suspend();
     };
     if (Module.duvoPageOpened) Module.duvoPageOpened(page);
   },
@@ -170,7 +183,12 @@ mergeInto(LibraryManager.library, {
       page.showSound();
       return 0;
     }
-    page.audio = new AudioContextType();
+    // At the rate of the built-in machine's samples, which then play as they are.
+    try {
+      page.audio = new AudioContextType({ sampleRate: 44100 });
+    } catch (error) {
+      page.audio = new AudioContextType();
+    }
     page.volume = page.audio.createGain();
     page.loudness = 0.08;
     page.volume.gain.value = Module.duvoMuted ? 0 : page.loudness;
@@ -221,12 +239,16 @@ mergeInto(LibraryManager.library, {
   // The frame is kept (a copy: the program's memory moves on), to be drawn
   // again when the look or the screen's size changes.
   PageDrawFrame: function (rgba, width, height) {
+    // One picture of each size, its pixels replaced frame by frame: the
+    // built-in machine puts 50 a second.
     const page = Module.duvoPage;
-    page.frame = {
-      rgba: new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4).slice(),
-      width: width,
-      height: height,
-    };
+    let frame = page.frame;
+    if (!frame || frame.width != width || frame.height != height) {
+      frame = { image: new ImageData(width, height), width: width, height: height };
+      frame.rgba = frame.image.data;
+      page.frame = frame;
+    }
+    frame.rgba.set(HEAPU8.subarray(rgba, rgba + width * height * 4));
     page.show();
   },
 

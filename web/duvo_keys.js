@@ -54,17 +54,25 @@ var DuvoKeys = (function () {
     return !screenCanvas().dispatchEvent(keyEvent("keydown", key, code, options));
   }
 
-  // A key let go, for what reads keys as held.
+  // A key let go, for what reads keys as held (the built-in MSX machine).
   function release(key, code) {
+    if (code === undefined) code = key.length > 1 ? key : placeOf(key);
     screenCanvas().dispatchEvent(keyEvent("keyup", key, code));
   }
 
-  // Each character of text as a key press (a line end as Enter); for each,
-  // whether Duvo took it.
+  // A key pressed and let go at once; whether Duvo took it.
+  function tap(key, code) {
+    const taken = press(key, code);
+    release(key, code);
+    return taken;
+  }
+
+  // Each character of text as a tap of its key (a line end as Enter); for
+  // each, whether Duvo took it.
   function type(text) {
     return Array.from(text).map(function (character) {
-      if (character == "\n") return press("Enter");
-      return character == "\r" ? false : press(character);
+      if (character == "\n") return tap("Enter");
+      return character == "\r" ? false : tap(character);
     });
   }
 
@@ -89,7 +97,7 @@ var DuvoKeys = (function () {
     let same = 0;
     while (same < sentText.length && same < now.length && sentText[same] == now[same]) ++same;
     for (let at = sentText.length - 1; at >= same; --at) {
-      if (sentTaken[at]) press("Backspace");
+      if (sentTaken[at]) tap("Backspace");
     }
     const added = now.slice(same);
     sentText = now;
@@ -115,11 +123,17 @@ var DuvoKeys = (function () {
     }
   }
 
+  // A named key let go in the field is let go on the screen.
+  function onFieldKeyUp(event) {
+    if (event.isComposing || !kNamedKeys.has(event.key)) return;
+    release(event.key, event.code);
+  }
+
   function onFieldBeforeInput(event) {
     if (event.inputType != "insertLineBreak" && event.inputType != "insertParagraph") return;
     event.preventDefault();
     catchUp();
-    press("Enter");
+    tap("Enter");
     forget();
   }
 
@@ -134,6 +148,7 @@ var DuvoKeys = (function () {
     field.setAttribute("enterkeyhint", "enter");
     field.setAttribute("aria-label", "Typing for the Duvo screen");
     field.addEventListener("keydown", onFieldKeyDown);
+    field.addEventListener("keyup", onFieldKeyUp);
     field.addEventListener("beforeinput", onFieldBeforeInput);
     field.addEventListener("input", catchUp);
     field.addEventListener("blur", forget);
@@ -201,8 +216,7 @@ var DuvoKeys = (function () {
     // A click from the keyboard or a screen reader has no pointer before it.
     made.addEventListener("click", function (event) {
       if (event.detail != 0) return;
-      press(key, code);
-      release(key, code);
+      tap(key, code);
     });
     return made;
   }
@@ -248,5 +262,5 @@ var DuvoKeys = (function () {
   if (document.readyState == "loading") document.addEventListener("DOMContentLoaded", build);
   else build();
 
-  return { press: press, release: release, type: type };
+  return { press: press, release: release, tap: tap, type: type };
 })();

@@ -85,7 +85,7 @@ var DuvoLink = (function () {
   function typeLine(text) {
     return function () {
       DuvoKeys.type(text);
-      DuvoKeys.press("Enter");
+      DuvoKeys.tap("Enter");
     };
   }
 
@@ -94,13 +94,13 @@ var DuvoLink = (function () {
   function stepsFor(name, play) {
     const steps = [];
     if (name !== undefined || play !== undefined) {
-      steps.push({ ready: splashShown, keys: function () { DuvoKeys.press(" "); } });
+      steps.push({ ready: splashShown, keys: function () { DuvoKeys.tap(" "); } });
     }
     if (name !== undefined) steps.push({ ready: showing("Insert Username:?"), keys: typeLine(name) });
     if (play !== undefined) {
       steps.push({ ready: atPrompt, keys: typeLine("Play") });
       steps.push({ ready: showing("Press any key to go on..."), keys: typeLine(play) });
-      steps.push({ ready: showing("Press any key to play "), keys: function () { DuvoKeys.press("Enter"); } });
+      steps.push({ ready: showing("Press any key to play "), keys: function () { DuvoKeys.tap("Enter"); } });
     }
     return steps;
   }

@@ -2,11 +2,12 @@
 """Carries the page's sample folder into the page.
 
     sample_files.py --check FOLDER
-    sample_files.py FOLDER OUTPUT.js PAGE_FOLDER
+    sample_files.py FOLDER OUTPUT.js PAGE_FOLDER [FILE...]
 
 The first form only checks the folder. The second writes a script for the
 page (an emscripten --pre-js) that creates every folder and file of FOLDER
-under PAGE_FOLDER before the program starts. Names travel as JSON strings and
+under PAGE_FOLDER before the program starts, and each FILE beside them (the
+sample cartridges the build assembles) unless FOLDER has one of its name. Names travel as JSON strings and
 contents as base64, so any name the page's file system can hold arrives byte
 for byte: blanks, quotes, control characters, any valid UTF-8. The page's
 file names are text, so a name that is not valid UTF-8 cannot be carried and
@@ -63,7 +64,7 @@ def walk(folder):
     return entries, problems
 
 
-def script(folder, entries, page_folder):
+def script(folder, entries, page_folder, extra_files):
     lines = [
         "// Written by web/sample_files.py: the sample folder, made before main().",
         "Module['preRun'] = [].concat(Module['preRun'] || [], function () {",
@@ -71,12 +72,21 @@ def script(folder, entries, page_folder):
         "  FS.mkdirTree(folder);",
         "  var entries = [",
     ]
-    for relative, is_folder in entries:
+    sources = [
+        (relative, None if is_folder else os.path.join(os.fsencode(folder), relative))
+        for relative, is_folder in entries
+    ]
+    present = {relative for relative, _ in entries}
+    for path in extra_files:
+        relative = os.path.basename(os.fsencode(path))
+        if relative not in present:
+            sources.append((relative, os.fsencode(path)))
+    for relative, source in sources:
         name = json.dumps(relative.decode("utf-8"))
-        if is_folder:
+        if source is None:
             lines.append("    [%s, null]," % name)
         else:
-            with open(os.path.join(os.fsencode(folder), relative), "rb") as data:
+            with open(source, "rb") as data:
                 encoded = base64.b64encode(data.read()).decode("ascii")
             lines.append('    [%s, "%s"],' % (name, encoded))
     lines += [
@@ -99,12 +109,14 @@ def script(folder, entries, page_folder):
 
 
 def main(arguments):
+    extra_files = []
     if len(arguments) == 2 and arguments[0] == "--check":
         folder, output = arguments[1], None
-    elif len(arguments) == 3:
-        folder, output, page_folder = arguments
+    elif len(arguments) >= 3:
+        folder, output, page_folder = arguments[:3]
+        extra_files = arguments[3:]
     else:
-        print("usage: sample_files.py --check FOLDER | FOLDER OUTPUT.js PAGE_FOLDER",
+        print("usage: sample_files.py --check FOLDER | FOLDER OUTPUT.js PAGE_FOLDER [FILE...]",
               file=sys.stderr)
         return 2
     if not os.path.isdir(folder):
@@ -120,7 +132,7 @@ def main(arguments):
         return 1
     if output is None:
         return 0
-    text = script(folder, entries, page_folder)
+    text = script(folder, entries, page_folder, extra_files)
     try:
         with open(output, encoding="utf-8") as existing:
             if existing.read() == text:

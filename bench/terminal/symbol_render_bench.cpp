@@ -1,8 +1,10 @@
 // The terminal host's work for one frame without a terminal: the text
 // cells, the symbol renderer and the bytes of the difference, for a whole
-// picture (every cell through chafa) and for frames where one cell's pixels
-// or only text changed. Prints the median and the slowest of many runs.
+// picture (every cell through chafa), for frames where one cell's pixels
+// or only text changed, and for the built-in machine's picture while 32
+// sprites move every frame. Prints the median and the slowest of many runs.
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -41,6 +43,65 @@ duvo::Screen Picture() {
   std::copy(duvo::kAttributeColors.begin(), duvo::kAttributeColors.end(), screen.palette.begin());
   return screen;
 }
+
+// The built-in machine's 320x240 picture as our sprites cartridge makes it:
+// a border round a 256x192 screen of grey noise on dark blue, and 32 sprites
+// of 16x16 in the other colours, each moved by its own step every frame.
+class SpritesPicture {
+ public:
+  SpritesPicture() {
+    screen.mode = duvo::kMachinePictureMode;
+    screen.width = duvo::kMachinePictureWidth;
+    screen.height = duvo::kMachinePictureHeight;
+    screen.columns = 0;
+    screen.rows = 0;
+    for (int i = 0; i < 16; ++i) {
+      screen.palette[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>((i * 37) % 64),
+                                                     static_cast<std::uint8_t>((i * 23) % 64),
+                                                     static_cast<std::uint8_t>((i * 11 + 20) % 64)};
+    }
+    std::uint32_t noise = 0xACE1;
+    background_.assign(static_cast<std::size_t>(screen.width * screen.height), 4);
+    for (int y = 24; y < 216; ++y) {
+      for (int x = 32; x < 288; ++x) {
+        noise = noise * 1103515245 + 12345;
+        background_[static_cast<std::size_t>(y * screen.width + x)] = (noise >> 16) & 1 ? 14 : 4;
+      }
+    }
+    for (int i = 0; i < 32; ++i) {
+      sprites_[static_cast<std::size_t>(i)] = {6 * i, 8 * i, 1 + i % 3, 1 + i % 4,
+                                               static_cast<std::uint8_t>(2 + i % 14)};
+    }
+    next();
+  }
+
+  // The next frame: every sprite one step on.
+  void next() {
+    screen.pixels = background_;
+    for (Sprite& sprite : sprites_) {
+      sprite.y = (sprite.y + sprite.dy) % 192;
+      sprite.x = (sprite.x + sprite.dx) % 256;
+      for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+          if (((x ^ y) & 3) == 0) continue;  // a pattern with holes
+          const int at_y = 24 + (sprite.y + y) % 192, at_x = 32 + (sprite.x + x) % 256;
+          screen.pixels[static_cast<std::size_t>(at_y * screen.width + at_x)] = sprite.colour;
+        }
+      }
+    }
+    ++screen.generation;
+  }
+
+  duvo::Screen screen;
+
+ private:
+  struct Sprite {
+    int y, x, dy, dx;
+    std::uint8_t colour;
+  };
+  std::vector<std::uint8_t> background_;
+  std::array<Sprite, 32> sprites_{};
+};
 
 void Measure(const char* what, int runs, const std::function<void()>& prepare,
              const std::function<void()>& frame) {
@@ -94,6 +155,23 @@ int main() {
               static_cast<std::uint8_t>('A' + step % 26);
         },
         present);
+
+    SpritesPicture sprites;
+    duvo::SymbolRenderer machine_renderer;
+    duvo::FrameOutput machine_output("", "");
+    std::size_t bytes = 0;
+    Measure(
+        direct ? "machine, sprites moving, direct colour"
+               : "machine, sprites moving, 256-colour terminal",
+        300, [&] { sprites.next(); },
+        [&] {
+          duvo::CellFrame frame;
+          duvo::ComposeText(sprites.screen, depth, frame);
+          machine_renderer.render(sprites.screen, depth, frame);
+          bytes += machine_output.update(frame, false).size();
+        });
+    std::printf("  %.0f cells through chafa and %.1f kB to the terminal a frame\n",
+                static_cast<double>(machine_renderer.renderedCells()) / 300, bytes / 300.0 / 1000);
   }
   return 0;
 }

@@ -109,14 +109,22 @@ for package in $tests; do
   check "--test asks for $package" has "$calls" " $package"
 done
 run "$build" "$tests" 0 none 0 --web
-check "--web asks for emscripten and ninja, not the tests" \
-  [ "$(grep -o ' install .*' <<<"$calls")" = " install -y -qq --no-install-recommends emscripten ninja-build" ]
+check "--web asks for emscripten, ninja and pasmo, not the tests" \
+  [ "$(grep -o ' install .*' <<<"$calls")" = " install -y -qq --no-install-recommends emscripten ninja-build pasmo" ]
+
+run "$build" "pasmo" 0 none 0 --test
+check "--test asks for pasmo, which the page and the tests share, once" \
+  [ "$(grep -o ' install .*' <<<"$calls" | grep -o ' pasmo' | wc -l)" -eq 1 ]
 
 run "${build/cmake/}" "" 0 none 2
 check "lists without the package: update first, again while locked, then install" \
   [ "$(grep -c ' update ' <<<"$calls")" -eq 3 -a "$(grep -c '^sleep' <<<"$calls")" -eq 2 ]
 check "update then install" has "$calls" "install -y -qq --no-install-recommends cmake"
 check "says it waits" has "$output" "waiting for another apt-get"
+
+run "$build" "pasmo" 0 none 0 --test
+check "--test asks for pasmo, which the page and the tests share, once" \
+  [ "$(grep -o ' install .*' <<<"$calls" | grep -o ' pasmo' | wc -l)" -eq 1 ]
 
 run "${build/cmake/}" "" 0 none 200
 check "a lock that stays held ends with a message" \

@@ -61,15 +61,25 @@ test("fast passes the boot's waits at once and stops at the splash picture, whic
   assert.equal(await linkNote(), "");
 });
 
-test("play, name and fast run Duvo to the launcher with that name and that ROM", async () => {
-  await visit("#play=KNIGHT.ROM&name=Alice&fast");
+test("play, name and fast run Duvo to the launcher with that name, and that ROM plays", async () => {
+  await visit("#play=SPRITES.ROM&name=Alice&fast");
   await assertShownInOrder([
     "Insert Username:?",
     "Username: Alice",
-    "Name of the ROM to Play:KNIGHT.ROM",
-    "Press any key to play KNIGHT.ROM ...",
-    "(C-BIOS, looked for in",
+    "Name of the ROM to Play:SPRITES.ROM",
+    "Press any key to play SPRITES.ROM ...",
   ]);
+  // The built-in machine's picture, C-BIOS's logo and then the cartridge's
+  // sprites, which move every frame.
+  await duvo.page.waitForFunction(() => document.getElementById("screen").height === 240, { timeout: 20000 });
+  await sleep(4000);
+  const pictures = [];
+  for (let shot = 0; shot < 3; ++shot) {
+    pictures.push(await duvo.canvas());
+    await sleep(200);
+  }
+  assert.ok(pictures.every((picture) => picture.width === 320 && picture.height === 240));
+  assert.equal(new Set(pictures.map((picture) => picture.hash)).size, 3, "the sprites move");
   assert.equal(await linkNote(), "");
 });
 
@@ -83,7 +93,7 @@ test("play names a kept file too; without a name the visitor answers, and then P
   assert.doesNotMatch((await duvo.rows()).join("\n"), /Username:\? \S/);
   await duvo.page.keyboard.type("Carol");
   await duvo.page.keyboard.press("Enter");
-  await assertShownInOrder(["Username: Carol", "Press any key to play MY GAME.ROM ...", "(C-BIOS, looked for in"]);
+  await assertShownInOrder(["Username: Carol", "Press any key to play MY GAME.ROM ...", "MY GAME.ROM is not a cartridge"]);
 });
 
 test("a malformed or unknown part is left out with a note, and nothing in the address runs", async () => {

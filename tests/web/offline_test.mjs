@@ -87,14 +87,17 @@ test("a newer version is announced while the old one runs, and its button starts
   assert.equal(await duvo.page.$("#newer-version"), null);
 });
 
-test("the licences view names each part with its licence, Duvo's own as the LICENSE file words it", async () => {
+test("the licences view names each part with its licence, Duvo's own as the LICENSE file words it, C-BIOS's as Debian's", async () => {
   await duvo.page.click("#licences");
   await duvo.page.waitForSelector("#duvo-licence");
   const parts = await duvo.page.$$eval("section[data-part]", (sections) =>
     sections.map((section) => [section.dataset.part, section.dataset.licence, section.querySelector("pre").textContent]));
   const licence = await readFile(join(kSourceFolder, "LICENSE"), "utf8");
+  const cbios = await readFile("/usr/share/doc/cbios/copyright", "utf8");
+  assert.match(cbios, /License: BSD-2-Clause/);
   assert.deepEqual(parts, [
     ["Duvo", "MIT", licence],
+    ["C-BIOS", "BSD-2-Clause", cbios],
     ["The console fonts", "public domain", "All console fonts are public domain by nature."],
   ]);
   const copyright = await readFile(join(kSourceFolder, "debian/copyright"), "utf8");

@@ -14,10 +14,13 @@ if [ -f "$cache" ] && ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' "$cache"; then
 fi
 cmake --preset web >/dev/null
 cmake --build --preset web
-# The page's screens are compared with the native program's headless dumps.
+# The page's screens are compared with the native program's headless dumps;
+# its built-in machine plays the keyboard cartridge of the machine's tests.
 if [ -z "${DUVO_PROGRAM:-}" ]; then
   [ -f build/CMakeCache.txt ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build build --target duvo -j"$(nproc)"
+  cmake --build build --target msx_cartridge_machine_keyboard -j"$(nproc)" 2>/dev/null ||
+    echo "(the keyboard cartridge is not built: pasmo or the tests are missing)"
 fi
 
 cd "$top/tests/web"
@@ -32,5 +35,6 @@ node files_test.mjs
 node phone_test.mjs
 node link_test.mjs
 node offline_test.mjs
+node machine_test.mjs
 node look_test.mjs
 node idle_cpu.mjs

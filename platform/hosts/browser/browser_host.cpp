@@ -1,17 +1,21 @@
 // The browser host: Duvo in a web page. Frames go into the page's canvas,
-// keys come from its keydown events, every wait hands control back to the
-// browser (Asyncify) until a key or a timer wakes it, and the speaker is a
-// square wave through Web Audio, through the model of its cone (whose
-// sections this side makes) or bare. The page (duvo.html) holds the elements
-// named in web/duvo_host.js, the page side of this host; its other scripts
-// keep the visitor's files (duvo_files.js) and add the controls.
+// keys come from its keydown and keyup events, every wait hands control back
+// to the browser (Asyncify) until a key or a timer wakes it, and the speaker
+// is a square wave through Web Audio, through the model of its cone (whose
+// sections this side makes) or bare; the built-in machine's sound is a
+// stream beside it (web/duvo_machine_page.js, which also loads the machine).
+// The page (duvo.html) holds the elements named in web/duvo_host.js, the page
+// side of this host; its other scripts keep the visitor's files
+// (duvo_files.js) and add the controls.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <bitset>
 #include <cmath>
 #include <deque>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -49,6 +53,9 @@ void PagePlay(const double* tones, int count);
 void PageLocalTime(int* fields);  // year, month, day, hour, minute, second, hundredths
 void PageAppendPaper(const char* line);
 void PageShowEnd(const char* error_text);
+// The built-in machine's samples from start_seconds (host clock), in
+// web/duvo_machine_page.js.
+void PageSound(double start_seconds, const float* samples, int count);
 }
 
 namespace duvo {
@@ -69,6 +76,8 @@ class BrowserHost final : public Host {
     PageOpen(TypedCharacters().c_str());
     PageStartFiles(DUVO_WEB_FOLDER);
     emscripten_set_keydown_callback("#screen", this, EM_TRUE, &BrowserHost::OnKeyDown);
+    emscripten_set_keyup_callback("#screen", this, EM_TRUE, &BrowserHost::OnKeyUp);
+    emscripten_set_blur_callback("#screen", this, EM_TRUE, &BrowserHost::OnBlur);
     last_yield_seconds_ = now();
   }
 
@@ -116,6 +125,10 @@ class BrowserHost final : public Host {
     PagePlay(tones.data(), static_cast<int>(timeline.size()));
   }
 
+  void sound(double start_seconds, std::span<const float> samples) override {
+    PageSound(start_seconds, samples.data(), static_cast<int>(samples.size()));
+  }
+
   LocalTime wallClock() override {
     int fields[7];
     PageLocalTime(fields);
@@ -132,11 +145,15 @@ class BrowserHost final : public Host {
   // The last screen presented stays on view, with a line under it.
   int finish(int exit_status, const std::string& error_text) override {
     emscripten_set_keydown_callback("#screen", nullptr, EM_TRUE, nullptr);
+    emscripten_set_keyup_callback("#screen", nullptr, EM_TRUE, nullptr);
+    emscripten_set_blur_callback("#screen", nullptr, EM_TRUE, nullptr);
     PageShowEnd(error_text.c_str());
     return exit_status;
   }
 
  private:
+  // A key's place goes down first, for what reads keys as held; its
+  // keystroke, with the same place, follows.
   static EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* user_data) {
     auto* host = static_cast<BrowserHost*>(user_data);
     host->fast_ = false;
@@ -144,10 +161,42 @@ class BrowserHost final : public Host {
     std::optional<InputEvent> input =
         KeystrokeFromPage({event->key, event->code, event->shiftKey != 0, event->ctrlKey != 0,
                            event->altKey != 0, event->metaKey != 0});
-    if (!input) return EM_FALSE;  // the browser keeps its own use of the key
-    host->events_.push_back(*input);
+    const std::uint8_t place = PlaceOfPageKey(event->code);
+    if (place != 0) {
+      host->held_.set(place);
+      host->events_.push_back({InputEvent::Kind::Press, 0, place});
+      if (input && input->kind == InputEvent::Kind::Key && input->scan_code != 0) {
+        input->scan_code = place;
+      }
+    }
+    if (input) host->events_.push_back(*input);
+    if (input || place != 0) PageWake();
+    // Without a keystroke the browser keeps its own use of the key; with
+    // one, it loses it: F1, Tab, Backspace, the arrows...
+    return input ? EM_TRUE : EM_FALSE;
+  }
+
+  static EM_BOOL OnKeyUp(int, const EmscriptenKeyboardEvent* event, void* user_data) {
+    auto* host = static_cast<BrowserHost*>(user_data);
+    const std::uint8_t place = PlaceOfPageKey(event->code);
+    if (place == 0 || !host->held_.test(place)) return EM_FALSE;
+    host->held_.reset(place);
+    host->events_.push_back({InputEvent::Kind::Release, 0, place});
     PageWake();
-    return EM_TRUE;  // and here it loses it: F1, Tab, Backspace, the arrows...
+    return EM_FALSE;
+  }
+
+  // Keys held as the screen loses the keyboard never see their keyup here:
+  // they come up now.
+  static EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void* user_data) {
+    auto* host = static_cast<BrowserHost*>(user_data);
+    for (std::size_t place = 0; place < host->held_.size(); ++place) {
+      if (!host->held_.test(place)) continue;
+      host->events_.push_back({InputEvent::Kind::Release, 0, static_cast<std::uint8_t>(place)});
+    }
+    if (host->held_.any()) PageWake();
+    host->held_.reset();
+    return EM_FALSE;
   }
 
   static void SendSpeakerSections(int sample_rate) {
@@ -161,6 +210,7 @@ class BrowserHost final : public Host {
   }
 
   std::deque<InputEvent> events_;
+  std::bitset<256> held_;  // places down, by their keydown
   std::vector<std::uint8_t> rgba_;
   std::string shown_text_;
   double last_yield_seconds_ = 0;

@@ -81,6 +81,47 @@ constexpr auto kPlacedKeys = std::to_array<PlacedKey>({
     {"NumpadAdd", 0x4E},      {"Numpad1", 0x4F},   {"Numpad2", 0x50},     {"Numpad3", 0x51},
 });
 
+// The places of keys that type nothing of their own, or that the PC tells
+// apart only by their place.
+constexpr auto kNamedPlaces = std::to_array<PlacedKey>({
+    {"Escape", kScanEscape},
+    {"Backspace", kScanBackspace},
+    {"Tab", kScanTab},
+    {"Enter", kScanEnter},
+    {"NumpadEnter", kScanEnter},
+    {"ShiftLeft", kScanShift},
+    {"ShiftRight", kScanRightShift},
+    {"ControlLeft", kScanCtrl},
+    {"ControlRight", kScanRightCtrl},
+    {"AltLeft", kScanAlt},
+    {"AltRight", kScanRightAlt},
+    {"CapsLock", kScanCapsLock},
+    {"F1", kScanF1},
+    {"F2", kScanF1 + 1},
+    {"F3", kScanF1 + 2},
+    {"F4", kScanF1 + 3},
+    {"F5", kScanF1 + 4},
+    {"F6", kScanF1 + 5},
+    {"F7", kScanF1 + 6},
+    {"F8", kScanF1 + 7},
+    {"F9", kScanF1 + 8},
+    {"F10", kScanF10},
+    {"F11", kScanF11},
+    {"F12", kScanF12},
+    {"ArrowUp", kScanUp},
+    {"ArrowDown", kScanDown},
+    {"ArrowLeft", kScanLeft},
+    {"ArrowRight", kScanRight},
+    {"Home", kScanHome},
+    {"End", kScanEnd},
+    {"PageUp", kScanPageUp},
+    {"PageDown", kScanPageDown},
+    {"Insert", kScanInsert},
+    {"Delete", kScanDelete},
+    {"Pause", kScanPause},
+    {"IntlBackslash", kScanIsoKey},
+});
+
 // The PC character for a typed character. The glyphs shown for the control
 // codes (and the house of 127) are not typed characters.
 std::optional<std::uint8_t> TypedCharacter(std::string_view key) {
@@ -121,6 +162,14 @@ std::optional<InputEvent> KeystrokeFromPage(const PageKey& key) {
   std::optional<std::uint8_t> character = TypedCharacter(key.key);
   if (!character) return std::nullopt;
   return Key(*character, ScanCodeOfPlace(key.code));
+}
+
+std::uint8_t PlaceOfPageKey(std::string_view code) {
+  if (const std::uint8_t typing = ScanCodeOfPlace(code); typing != 0) return typing;
+  for (const PlacedKey& placed : kNamedPlaces) {
+    if (placed.code == code) return placed.scan_code;
+  }
+  return 0;
 }
 
 std::string TypedCharacters() {

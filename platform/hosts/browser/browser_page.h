@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/host.h"
@@ -23,6 +24,13 @@ struct PageKey {
 // The keystroke a PC keyboard gives for this key, or nothing for a key that
 // stays the browser's (shortcuts, characters the PC cannot show, dead keys).
 std::optional<InputEvent> KeystrokeFromPage(const PageKey& key);
+
+// The place of the key a page's event names (KeyboardEvent.code) as the
+// PC's scan code, for what reads keys as held (the built-in MSX machine):
+// the typing keys as a US keyboard has them, the named keys, Shift, Ctrl
+// and Alt on either side, Caps Lock, Pause and the key left of Z on a
+// 102-key keyboard; 0 for a key with no such place.
+std::uint8_t PlaceOfPageKey(std::string_view code);
 
 // Every character that a key can type (KeystrokeFromPage gives it a PC
 // code), as UTF-8: codes 32 to 255 but the house of 127.

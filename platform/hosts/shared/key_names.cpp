@@ -71,4 +71,14 @@ InputEvent KeyForCharacter(std::uint8_t character) {
   return Key(character, 0);
 }
 
+bool TypedWithShift(std::uint8_t character) {
+  // Each shifted run follows its plain one.
+  for (std::size_t run = 1; run < kKeyRuns.size(); run += 2) {
+    if (kKeyRuns[run].characters.find(static_cast<char>(character)) != std::string_view::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace duvo

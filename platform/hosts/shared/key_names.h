@@ -21,6 +21,10 @@ std::optional<InputEvent> KeyNamed(std::string_view name);
 // or 0 for a character that no key types alone.
 InputEvent KeyForCharacter(std::uint8_t character);
 
+// Whether a US keyboard types this character with Shift held (capitals and
+// the shifted signs).
+bool TypedWithShift(std::uint8_t character);
+
 // UnicodeToCp437 and DecodeUtf8 are the platform's (platform/internal/pc_text.h).
 
 }  // namespace duvo

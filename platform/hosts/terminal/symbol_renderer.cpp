@@ -17,9 +17,11 @@ SymbolRenderer::SymbolRenderer() {
 }
 
 SymbolRenderer::~SymbolRenderer() {
-  for (auto& widths : canvases_) {
-    for (ChafaCanvas* canvas : widths) {
-      if (canvas) chafa_canvas_unref(canvas);
+  for (auto& modes : canvases_) {
+    for (auto& widths : modes) {
+      for (ChafaCanvas* canvas : widths) {
+        if (canvas) chafa_canvas_unref(canvas);
+      }
     }
   }
   chafa_symbol_map_unref(symbols_);
@@ -29,11 +31,14 @@ void SymbolRenderer::render(const Screen& screen, ColourDepth depth, CellFrame& 
   std::array<std::uint32_t, 256> rgb{};
   for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = RgbOfEntry(screen.palette[i]);
 
-  // The 256-colour picture keeps its colours where the terminal has them;
-  // the 16-colour modes keep to the attribute colours.
+  // The 256-colour picture and the built-in machine's keep their colours
+  // where the terminal has them; the 16-colour modes keep to the attribute
+  // colours.
+  const bool own_colours = screen.mode == 13 || screen.mode == kMachinePictureMode;
   ChafaCanvasMode mode = CHAFA_CANVAS_MODE_TRUECOLOR;
-  if (screen.mode == 13 && depth == ColourDepth::Indexed256) mode = CHAFA_CANVAS_MODE_INDEXED_240;
-  if (screen.mode == 13 && depth == ColourDepth::Sixteen) mode = CHAFA_CANVAS_MODE_INDEXED_16;
+  if (own_colours && depth == ColourDepth::Indexed256) mode = CHAFA_CANVAS_MODE_INDEXED_240;
+  if (own_colours && depth == ColourDepth::Sixteen) mode = CHAFA_CANVAS_MODE_INDEXED_16;
+  const Search search = screen.mode == kMachinePictureMode ? Search::Likeliest : Search::Every;
   if (mode != rendered_mode_ || depth != rendered_depth_) rendered_.assign(rendered_.size(), false);
   rendered_mode_ = mode;
   rendered_depth_ = depth;
@@ -68,7 +73,7 @@ void SymbolRenderer::render(const Screen& screen, ColourDepth depth, CellFrame& 
   }
   for (std::size_t first = 0; first < changed.size(); first += kTerminalColumns) {
     const std::size_t count = std::min<std::size_t>(kTerminalColumns, changed.size() - first);
-    renderStrip(changed.data() + first, count, mode, depth);
+    renderStrip(changed.data() + first, count, mode, search, depth);
   }
   rendered_count_ += changed.size();
   if (has_pixels) {
@@ -165,7 +170,7 @@ void SymbolRenderer::sampleBlock(const Screen& screen, const std::array<std::uin
 }
 
 void SymbolRenderer::renderStrip(const int* cells, std::size_t count, ChafaCanvasMode mode,
-                                 ColourDepth depth) {
+                                 Search search, ColourDepth depth) {
   std::size_t width_index = 0;
   while (static_cast<std::size_t>(kStripWidths[width_index]) < count) ++width_index;
   const int strip_cells = kStripWidths[width_index];
@@ -180,7 +185,7 @@ void SymbolRenderer::renderStrip(const int* cells, std::size_t count, ChafaCanva
           block + static_cast<std::size_t>(line * kCellPixels * 4), kCellPixels * 4);
     }
   }
-  ChafaCanvas* canvas = canvasFor(mode, width_index);
+  ChafaCanvas* canvas = canvasFor(mode, search, width_index);
   chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, strip_.data(),
                                strip_cells * kCellPixels, kCellPixels,
                                static_cast<gint>(row_bytes));
@@ -210,8 +215,10 @@ void SymbolRenderer::renderStrip(const int* cells, std::size_t count, ChafaCanva
   }
 }
 
-ChafaCanvas* SymbolRenderer::canvasFor(ChafaCanvasMode mode, std::size_t width_index) {
-  ChafaCanvas*& canvas = canvases_[static_cast<std::size_t>(mode)][width_index];
+ChafaCanvas* SymbolRenderer::canvasFor(ChafaCanvasMode mode, Search search,
+                                       std::size_t width_index) {
+  ChafaCanvas*& canvas =
+      canvases_[static_cast<std::size_t>(search)][static_cast<std::size_t>(mode)][width_index];
   if (!canvas) {
     ChafaCanvasConfig* config = chafa_canvas_config_new();
     chafa_canvas_config_set_geometry(config, kStripWidths[width_index], 1);
@@ -221,7 +228,8 @@ ChafaCanvas* SymbolRenderer::canvasFor(ChafaCanvasMode mode, std::size_t width_i
     chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
     chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
     chafa_canvas_config_set_color_space(config, CHAFA_COLOR_SPACE_RGB);
-    chafa_canvas_config_set_work_factor(config, 1.0f);
+    // chafa's own default for the likeliest.
+    chafa_canvas_config_set_work_factor(config, search == Search::Every ? 1.0f : 0.5f);
     canvas = chafa_canvas_new(config);
     chafa_canvas_config_unref(config);
   }

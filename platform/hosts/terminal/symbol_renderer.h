@@ -39,11 +39,21 @@ class SymbolRenderer {
   bool sourceUnchanged(const Screen& screen, int cell) const;
   void sampleBlock(const Screen& screen, const std::array<std::uint32_t, 256>& rgb, int cell,
                    std::uint8_t* block);
-  void renderStrip(const int* cells, std::size_t count, ChafaCanvasMode mode, ColourDepth depth);
-  ChafaCanvas* canvasFor(ChafaCanvasMode mode, std::size_t width_index);
+  // How hard chafa looks for each cell's symbol: through every symbol for
+  // the PC's screens, which change now and then; through the likeliest for
+  // the built-in machine's picture, whose sprites may change most cells 50
+  // times a second (in a fifth of the time; where several symbols fit
+  // nearly as well, it may settle on another).
+  enum class Search { Every, Likeliest, Count };
+
+  void renderStrip(const int* cells, std::size_t count, ChafaCanvasMode mode, Search search,
+                   ColourDepth depth);
+  ChafaCanvas* canvasFor(ChafaCanvasMode mode, Search search, std::size_t width_index);
 
   ChafaSymbolMap* symbols_ = nullptr;
-  std::array<std::array<ChafaCanvas*, kStripWidths.size()>, CHAFA_CANVAS_MODE_MAX> canvases_{};
+  std::array<std::array<std::array<ChafaCanvas*, kStripWidths.size()>, CHAFA_CANVAS_MODE_MAX>,
+             static_cast<std::size_t>(Search::Count)>
+      canvases_{};
   std::vector<std::uint8_t> strip_;
   // Each cell's pixels as last rendered, 8x8 RGBA one cell after another,
   // and the symbol they gave.

@@ -83,8 +83,14 @@ void RemoveSignalHandlers(const SignalMasks& masks) {
 }
 
 void SetRestoreSequence(std::string_view sequence) {
+  // Never half changed when an ending signal reads it.
+  sigset_t ending, before;
+  sigemptyset(&ending);
+  for (int signal_number : kEndingSignals) sigaddset(&ending, signal_number);
+  sigprocmask(SIG_BLOCK, &ending, &before);
   g_restore_length = std::min(sequence.size(), g_restore_sequence.size());
   std::memcpy(g_restore_sequence.data(), sequence.data(), g_restore_length);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 void MarkTerminalTaken(bool taken) {

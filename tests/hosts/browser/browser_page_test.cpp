@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/internal/keyboard.h"
 #include "platform/internal/pc_text.h"
 #include "platform/internal/screen.h"
 #include "platform/internal/utf8.h"
@@ -99,6 +100,42 @@ TEST(KeystrokeFromPage, GivesThePcKeystrokeOrLeavesTheKeyToTheBrowser) {
 
 // The page refuses a name in its address that a key could not type: the list
 // it checks against holds each PC code a key types, once, and nothing else.
+
+// Each key's place, whatever it types, for what reads keys as held: left and
+// right of a modifier apart, the keys that type nothing too.
+TEST(PlaceOfPageKey, IsThePcScanCodeOfTheKeysPlace) {
+  const std::vector<std::pair<std::string, int>> cases = {
+      {"KeyA", 0x1E},
+      {"KeyZ", 0x2C},
+      {"Digit1", 0x02},
+      {"Minus", 0x0C},
+      {"Backslash", 0x2B},
+      {"Space", 0x39},
+      {"Enter", kScanEnter},
+      {"Escape", kScanEscape},
+      {"ShiftLeft", kScanShift},
+      {"ShiftRight", kScanRightShift},
+      {"ControlLeft", kScanCtrl},
+      {"ControlRight", kScanRightCtrl},
+      {"AltLeft", kScanAlt},
+      {"AltRight", kScanRightAlt},
+      {"CapsLock", kScanCapsLock},
+      {"Pause", kScanPause},
+      {"IntlBackslash", kScanIsoKey},
+      {"F1", kScanF1},
+      {"F10", kScanF10},
+      {"F12", kScanF12},
+      {"ArrowUp", kScanUp},
+      {"Home", kScanHome},
+      {"PageUp", kScanPageUp},
+      {"Numpad7", 0x47},
+      {"IntlRo", 0},
+      {"MetaLeft", 0},
+      {"", 0},
+  };
+  for (const auto& [code, place] : cases) EXPECT_EQ(PlaceOfPageKey(code), place) << code;
+}
+
 TEST(TypedCharacters, HoldsEachCharacterThatAKeyTypesOnce) {
   std::vector<bool> seen(256, false);
   for (const char32_t point : DecodeUtf8(TypedCharacters())) {

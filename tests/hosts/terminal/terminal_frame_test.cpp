@@ -2,8 +2,10 @@
 // which cell, and the bytes that bring the terminal from one frame to the next.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/hosts/terminal/cell_frame.h"
 #include "platform/hosts/terminal/frame_output.h"
@@ -197,6 +199,76 @@ TEST(SymbolRendererTest, RendersOnlyThePixelCellsThatChanged) {
   EXPECT_EQ(uncovered, 1u);
   EXPECT_NE(At(shown, 0, 0).symbol, U'A');
   EXPECT_NE(At(shown, 0, 0).symbol, U' ');  // the pixel under it
+}
+
+// Which colour a cell shows in each eighth of its width, for the symbols
+// that split a cell in columns; none for any other.
+std::optional<std::array<TerminalColour, 8>> ColumnsShown(const TerminalCell& cell) {
+  int lit_from = 0, lit_to = 0;  // the foreground's eighths
+  if (cell.symbol == U' ') {
+  } else if (cell.symbol == U'\u2588') {
+    lit_to = 8;
+  } else if (cell.symbol >= U'\u2589' && cell.symbol <= U'\u258F') {
+    lit_to = static_cast<int>(U'\u258F' - cell.symbol) + 1;  // left seven eighths down to one
+  } else if (cell.symbol == U'\u2590') {
+    lit_from = 4, lit_to = 8;
+  } else if (cell.symbol == U'\u2595') {
+    lit_from = 7, lit_to = 8;
+  } else {
+    return std::nullopt;
+  }
+  std::array<TerminalColour, 8> shown{};
+  for (int eighth = 0; eighth < 8; ++eighth) {
+    shown[static_cast<std::size_t>(eighth)] =
+        eighth >= lit_from && eighth < lit_to ? cell.foreground : cell.background;
+  }
+  return shown;
+}
+
+// The PC's picture and the built-in machine's, whose symbols are searched
+// for less thoroughly, both give a cell split in columns its exact symbol
+// and colours: each cell here is 4 of the picture's pixels wide.
+TEST(SymbolRendererTest, CellsSplitInColumnsGetTheirExactSymbolInEveryPicture) {
+  const std::vector<std::string> splits = {"aabb", "abbb", "aaab", "aaaa", "bbba", "baaa"};
+  Screen game = BlankScreen(kMode13);
+  game.cells.assign(game.cells.size(), TextCell{0, 0, 0});
+  Screen machine;
+  machine.mode = kMachinePictureMode;
+  machine.width = kMachinePictureWidth;
+  machine.height = kMachinePictureHeight;
+  machine.columns = machine.rows = 0;
+  for (Screen* screen : {&game, &machine}) {
+    screen->palette[2] = {10, 50, 20};
+    screen->palette[5] = {60, 10, 40};
+    screen->pixels.assign(static_cast<std::size_t>(screen->width * screen->height), 2);
+    for (int y = 0; y < screen->height; ++y) {
+      for (std::size_t split = 0; split < splits.size(); ++split) {
+        for (int x = 0; x < 4; ++x) {
+          const int column = static_cast<int>(split) * 2 + 1;
+          screen->pixels[static_cast<std::size_t>(y * screen->width + column * 4 + x)] =
+              splits[split][static_cast<std::size_t>(x)] == 'a' ? 5 : 2;
+        }
+      }
+    }
+    SymbolRenderer renderer;
+    CellFrame frame;
+    ComposeText(*screen, ColourDepth::Direct, frame);
+    renderer.render(*screen, ColourDepth::Direct, frame);
+    const TerminalColour a = ForTerminal(RgbOfEntry(screen->palette[5]), ColourDepth::Direct);
+    const TerminalColour b = ForTerminal(RgbOfEntry(screen->palette[2]), ColourDepth::Direct);
+    for (std::size_t split = 0; split < splits.size(); ++split) {
+      std::array<TerminalColour, 8> expected{};
+      for (std::size_t eighth = 0; eighth < 8; ++eighth) {
+        expected[eighth] = splits[split][eighth / 2] == 'a' ? a : b;
+      }
+      for (int row : {0, 7, 24}) {
+        const TerminalCell& cell = At(frame, row, static_cast<int>(split) * 2 + 1);
+        EXPECT_EQ(ColumnsShown(cell), expected)
+            << "mode " << screen->mode << ", " << splits[split] << " in row " << row << ": U+"
+            << std::hex << static_cast<std::uint32_t>(cell.symbol);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -8,9 +8,14 @@
 //                            status and last line on standard error, a key ends
 //   bell                     after a first key the bell, then "rung", a key ends
 //   fail                     a key, then the run-time error
+//   machine ROM              the built-in machine plays ROM until F12, then "back", a key ends
+//   machine-keys             a blank picture of the machine's kind, "shown" in events.txt,
+//                            then each event it gets with its time a line of it, until F12;
+//                            then "back", a key ends
 // Each writes its process id to probe.pid in the current folder.
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -21,6 +26,7 @@
 #include "platform/graphics.h"
 #include "platform/host.h"
 #include "platform/hosts/hosts.h"
+#include "platform/internal/keyboard.h"
 #include "platform/internal/machine.h"
 #include "platform/internal/screen.h"
 
@@ -87,6 +93,53 @@ void MoveBall(int count) {
   duvo::WaitSeconds(0);
 }
 
+void WaitForKeyAfter(const std::string& text) {
+  duvo::WriteText(text);
+  duvo::WaitSeconds(0);
+}
+
+const char* KindName(duvo::InputEvent::Kind kind) {
+  switch (kind) {
+    case duvo::InputEvent::Kind::Key:
+      return "key";
+    case duvo::InputEvent::Kind::Modifier:
+      return "modifier";
+    case duvo::InputEvent::Kind::Press:
+      return "press";
+    case duvo::InputEvent::Kind::Release:
+      return "release";
+    case duvo::InputEvent::Kind::Close:
+      return "close";
+  }
+  return "?";
+}
+
+void LogMachineKeys() {
+  duvo::Screen picture;
+  picture.mode = duvo::kMachinePictureMode;
+  picture.width = duvo::kMachinePictureWidth;
+  picture.height = duvo::kMachinePictureHeight;
+  picture.columns = picture.rows = 0;
+  picture.pixels.assign(static_cast<std::size_t>(picture.width * picture.height), 4);
+  picture.generation = duvo::CurrentScreen().generation + 1;
+  duvo::Host& host = duvo::CurrentHost();
+  host.present(picture);
+  std::FILE* log = std::fopen("events.txt", "w");
+  std::fprintf(log, "shown\n");
+  std::fflush(log);
+  for (;;) {
+    const std::optional<duvo::InputEvent> event = host.waitForInput(duvo::kForever);
+    if (!event) continue;
+    std::fprintf(log, "%.4f %s %d %d\n", host.now(), KindName(event->kind), event->character,
+                 event->scan_code);
+    std::fflush(log);
+    if (event->kind == duvo::InputEvent::Kind::Key && event->scan_code == duvo::kScanF12) break;
+  }
+  std::fclose(log);
+  host.present(duvo::CurrentScreen());
+  WaitForKeyAfter("back");
+}
+
 void RunOutside(const std::string& command) {
   duvo::WriteText("before");
   duvo::CurrentHost().present(duvo::CurrentScreen());
@@ -113,6 +166,11 @@ void Run(const std::vector<std::string>& arguments) {
     duvo::WaitSeconds(0);
     return;
   }
+  if (what == "machine") {
+    duvo::RunBuiltInMachine(arguments.at(1));
+    return WaitForKeyAfter("back");
+  }
+  if (what == "machine-keys") return LogMachineKeys();
   if (what == "fail") {
     duvo::WriteText("failing");
     duvo::WaitSeconds(0);

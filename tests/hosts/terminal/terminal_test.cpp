@@ -20,7 +20,9 @@
 #include <thread>
 #include <vector>
 
+#include "msx/machine/msx_keys.h"
 #include "platform/hosts/shared/key_names.h"
+#include "platform/hosts/terminal/key_hold.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/headless_run.h"
 
@@ -58,6 +60,8 @@ std::string TrimRight(std::string text) {
   while (!text.empty() && (text.back() == ' ' || text.back() == '\n')) text.pop_back();
   return text;
 }
+
+constexpr int kTerminalColumnsForTests = 80;
 
 // The block and box-drawing characters that stand for pixels.
 bool IsSymbol(char32_t c) {
@@ -709,6 +713,214 @@ TEST_F(TerminalTest, ATerminalThatGoesAwayEndsTheProgramAsAHangUp) {
     // It inherits the ignored SIGHUP, so the hang-up it is sent spares it.
     if (fs::exists(folder_ / "outside.pid")) kill(std::stoi(pane->file("outside.pid")), SIGKILL);
   }
+}
+
+// ---------------------------------------------------------------------------
+// The built-in machine in the terminal
+
+// Keys as a terminal without the kitty protocol sends them (tmux speaks it
+// not): each press comes up on its own after the hold; Shift comes with a
+// capital; answers to the host's questions never reach the PC's side.
+TEST_F(TerminalTest, WithoutReleasesAKeyIsHeldForItsHoldTime) {
+  auto pane = probe({"machine-keys"});
+  ASSERT_TRUE(pane->waitForFile("events.txt"));
+  pane->type("a");
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  pane->type("A");
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  pane->keys("F12");
+  ASSERT_TRUE(pane->waitForText("back"));
+  struct Event {
+    double seconds;
+    std::string kind;
+    int character, scan_code;
+  };
+  std::vector<Event> events;
+  std::vector<std::string> lines = Lines(pane->file("events.txt"));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), "shown");
+  lines.erase(lines.begin());
+  for (const std::string& line : lines) {
+    Event event;
+    std::istringstream words(line);
+    words >> event.seconds >> event.kind >> event.character >> event.scan_code;
+    events.push_back(event);
+  }
+  std::string kinds;
+  for (const Event& event : events) {
+    kinds += event.kind + " " + std::to_string(event.character) + " " +
+             std::to_string(event.scan_code) + "; ";
+  }
+  ASSERT_EQ(kinds,
+            "press 0 30; key 97 30; release 0 30; "
+            "press 0 42; press 0 30; key 65 30; release 0 30; release 0 42; "
+            "press 0 134; key 0 134; ")
+      << "events";
+  // Each comes up after its hold, on the host's clock.
+  for (const auto& [down, up] : {std::pair{0, 2}, std::pair{4, 6}, std::pair{3, 7}}) {
+    const double held = events[static_cast<std::size_t>(up)].seconds -
+                        events[static_cast<std::size_t>(down)].seconds;
+    EXPECT_GE(held, duvo::kKeyHoldSeconds - 0.001);
+    EXPECT_LT(held, duvo::kKeyHoldSeconds + 0.1);
+  }
+  // Still waiting for its key: nothing that came from the terminal while
+  // the machine's picture was shown was taken for one.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(fs::exists(folder_ / "status"));
+  pane->keys("Enter");
+  ASSERT_TRUE(pane->waitForEnd());
+  EXPECT_EQ(pane->file("status"), "0");
+}
+
+// The keyboard cartridge shows the matrix: row r of it on text row 1 + 2r,
+// bit b (7 first) at text column 8 + 7 - b, 8x8 pixels each in a 256x192
+// picture inside a border of 32 and 24. In the terminal's cells (4 pixels
+// wide, 9.6 high) a bit's glyph covers two columns and two rows.
+struct CellBlock {
+  int first_row, last_row, first_column, last_column;  // 0-based, inclusive
+};
+
+CellBlock MatrixBitCells(int row, int bit) {
+  const int top = 24 + (1 + 2 * row) * 8, left = 32 + (8 + 7 - bit) * 8;
+  return {top * 25 / 240, (top + 7) * 25 / 240, left / 4, (left + 7) / 4};
+}
+
+// The pane's cells, every row as wide as the pane.
+std::vector<std::u32string> Cells(const std::vector<std::string>& rows) {
+  std::vector<std::u32string> cells;
+  for (const std::string& row : rows) {
+    cells.push_back(duvo::DecodeUtf8(row));
+    cells.back().resize(kTerminalColumnsForTests, U' ');
+  }
+  cells.resize(25, std::u32string(kTerminalColumnsForTests, U' '));
+  return cells;
+}
+
+// The cells among the matrix's bits where two captures differ.
+std::set<std::pair<int, int>> Differences(const std::vector<std::u32string>& a,
+                                          const std::vector<std::u32string>& b) {
+  const CellBlock first = MatrixBitCells(0, 7), last = MatrixBitCells(10, 0);
+  std::set<std::pair<int, int>> cells;
+  for (int row = first.first_row; row <= last.last_row; ++row) {
+    for (int column = first.first_column; column <= last.last_column; ++column) {
+      const auto r = static_cast<std::size_t>(row), c = static_cast<std::size_t>(column);
+      if (a[r][c] != b[r][c]) cells.insert({row, column});
+    }
+  }
+  return cells;
+}
+
+// No key held: every bit of a row shows the glyph its bit 7 shows, a glyph
+// of more than one symbol (C-BIOS's logo has even stretches).
+bool AllBitsUp(const std::vector<std::u32string>& cells) {
+  int symbols = 0;
+  for (int row = 0; row <= 10; ++row) {
+    const CellBlock reference = MatrixBitCells(row, 7);
+    std::set<char32_t> glyph;
+    for (int r = reference.first_row; r <= reference.last_row; ++r) {
+      for (int c = reference.first_column; c <= reference.last_column; ++c) {
+        glyph.insert(cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]);
+      }
+    }
+    if (glyph.size() < 2) return false;
+    for (int bit = 6; bit >= 0; --bit) {
+      const CellBlock block = MatrixBitCells(row, bit);
+      for (int r = block.first_row; r <= block.last_row; ++r) {
+        for (int c = 0; c <= block.last_column - block.first_column; ++c) {
+          const char32_t cell =
+              cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(block.first_column + c)];
+          if (cell != cells[static_cast<std::size_t>(r)]
+                           [static_cast<std::size_t>(reference.first_column + c)]) {
+            return false;
+          }
+          symbols += IsSymbol(cell);
+        }
+      }
+    }
+  }
+  return symbols > 0;
+}
+
+TEST_F(TerminalTest, TheMachineShowsAHeldKeyAndTheTerminalComesBack) {
+  const fs::path cartridge = fs::path(DUVO_MSX_CARTRIDGE_DIR) / "machine_keyboard.rom";
+  if (!fs::exists(cartridge)) GTEST_SKIP() << "the test cartridges were not assembled (pasmo)";
+  if (!fs::exists("/usr/share/cbios/cbios_main_msx1.rom")) GTEST_SKIP() << "no C-BIOS (cbios)";
+  fs::copy_file(cartridge, folder_ / "KEYS.ROM");
+  auto pane = probe({"machine", "KEYS.ROM"});
+  // C-BIOS's logo, then the cartridge's matrix with nothing held.
+  std::vector<std::u32string> up;
+  ASSERT_TRUE(pane->waitFor(
+      [&](const auto& rows) {
+        up = Cells(rows);
+        return AllBitsUp(up);
+      },
+      20))
+      << pane->row(4);
+  EXPECT_EQ(pane->format("#{alternate_on}"), "1");
+
+  using duvo::msx::MsxKey;
+  struct Case {
+    std::string tmux_keys;
+    std::vector<MsxKey> held;
+  };
+  const std::vector<Case> cases = {
+      {"-l a", {MsxKey::A}},      {"-l A", {MsxKey::A, MsxKey::Shift}},
+      {"-l 7", {MsxKey::Digit7}}, {"Space", {MsxKey::Space}},
+      {"Up", {MsxKey::Up}},       {"Enter", {MsxKey::Return}},
+      {"F1", {MsxKey::F1}},       {"C-b", {MsxKey::B, MsxKey::Ctrl}},
+  };
+  for (const Case& c : cases) {
+    std::set<std::pair<int, int>> expected;
+    for (const MsxKey key : c.held) {
+      const auto [row, bit] = duvo::msx::matrixPosition(key);
+      const CellBlock block = MatrixBitCells(row, bit);
+      for (int r = block.first_row; r <= block.last_row; ++r) {
+        for (int column = block.first_column; column <= block.last_column; ++column) {
+          expected.insert({r, column});
+        }
+      }
+    }
+    // Held as a terminal repeats a key: a press, the wait, then repeats.
+    pane->keys(c.tmux_keys);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::set<std::pair<int, int>> changed;
+    const bool shown = pane->waitFor(
+        [&](const auto& rows) {
+          pane->keys(c.tmux_keys);
+          changed = Differences(up, Cells(rows));
+          if (changed.empty()) return false;
+          // Every key held shows, and nothing else.
+          for (const auto& cell : changed) {
+            if (!expected.contains(cell)) return false;
+          }
+          for (const MsxKey key : c.held) {
+            const auto [row, bit] = duvo::msx::matrixPosition(key);
+            const CellBlock block = MatrixBitCells(row, bit);
+            bool seen = false;
+            for (const auto& [r, column] : changed) {
+              seen = seen || (r >= block.first_row && r <= block.last_row &&
+                              column >= block.first_column && column <= block.last_column);
+            }
+            if (!seen) return false;
+          }
+          return true;
+        },
+        10);
+    EXPECT_TRUE(shown) << c.tmux_keys << ": " << changed.size() << " cells changed";
+    // Once the terminal sends no more, the key comes up.
+    EXPECT_TRUE(pane->waitFor([&](const auto& rows) { return AllBitsUp(Cells(rows)); }, 5))
+        << c.tmux_keys << " stays down";
+  }
+
+  pane->keys("F12");
+  ASSERT_TRUE(pane->waitForText("back"));
+  pane->keys("Enter");
+  ASSERT_TRUE(pane->waitForEnd());
+  EXPECT_EQ(pane->file("status"), "0");
+  EXPECT_EQ(pane->file("modes-after"), pane->file("modes-before"));
+  EXPECT_EQ(pane->format("#{alternate_on}"), "0");
+  EXPECT_EQ(pane->format("#{cursor_flag}"), "1");
+  EXPECT_EQ(pane->format("#{keypad_cursor_flag}"), "0");
 }
 
 // Without a display and without a terminal there is nowhere to run.
