@@ -66,10 +66,14 @@ void Motherboard::selectSlots(std::uint8_t slots) {
 
 void Motherboard::runUntil(std::uint64_t cycle) {
   while (cpu_.cycles() < cycle) {
-    // The frame interrupt is raised between instructions at its moment.
-    cpu_.run(std::min(cycle, video_.nextInterruptCycle()));
-    video_.runUntil(cpu_.cycles());
+    // The processor samples /INT at the start of an instruction's last
+    // T-state: the first instruction to see the frame interrupt is the one
+    // that ends after the line's rise, and it sees the line as it was one
+    // T-state before its end.
+    cpu_.run(std::min(cycle, video_.nextInterruptCycle() + 1));
+    video_.runUntil(cpu_.cycles() - 1);
     cpu_.setInterruptLine(video_.interruptLine());
+    video_.runUntil(cpu_.cycles());
     sound_.renderUntil(cpu_.cycles());
   }
 }

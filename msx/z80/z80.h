@@ -22,8 +22,8 @@ namespace duvo::msx {
 template <class Bus>
 class Z80 {
  public:
-  // m1_wait_states: extra T-states in every M1 cycle (opcode and prefix
-  // fetches, interrupt acknowledges); the MSX adds one.
+  // m1_wait_states: extra T-states in every opcode or prefix fetch (an
+  // NMI's ignored fetch too, not an interrupt acknowledge); the MSX adds one.
   explicit Z80(Bus& bus, int m1_wait_states = 0) : bus_(bus), m1_cycles_(4 + m1_wait_states) {}
 
   // The /RESET line: PC, I, R, the interrupt flip-flops and mode to 0; the
@@ -118,6 +118,9 @@ class Z80 {
 
   void acceptNmi();
   void acceptInterrupt();
+
+  // An interrupt acknowledge's M1 cycle: 4 T-states and its own two waits.
+  static constexpr int kAcknowledgeCycles = 6;
 
   Bus& bus_;
   Z80Registers registers_;

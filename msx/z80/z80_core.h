@@ -86,11 +86,12 @@ void Z80<Bus>::acceptInterrupt() {
   if (cycles_ == load_interrupt_register_end_) setF(f() & ~z80_flags::kParity);
   r.iff1 = r.iff2 = false;
   incrementR();
-  // The acknowledge is an M1 cycle with two wait states of its own.
+  // The acknowledge is an M1 cycle with two wait states of its own; the
+  // machine's M1 wait state falls within them and adds none.
   switch (r.interrupt_mode) {
     case 2: {
       const std::uint8_t vector = bus_.acknowledgeInterrupt();
-      cycles_ += m1_cycles_ + 3;
+      cycles_ += kAcknowledgeCycles + 1;
       push(r.pc);
       const std::uint16_t table = (r.i << 8) | vector;
       const std::uint8_t low = readMemory(table);
@@ -98,14 +99,14 @@ void Z80<Bus>::acceptInterrupt() {
       return;
     }
     case 1:
-      cycles_ += m1_cycles_ + 3;
+      cycles_ += kAcknowledgeCycles + 1;
       push(r.pc);
       r.pc = r.wz = 0x0038;
       return;
     default: {
       // The byte on the data bus runs as the opcode (on the MSX, RST 38h).
       const std::uint8_t opcode = bus_.acknowledgeInterrupt();
-      cycles_ += m1_cycles_ + 2;
+      cycles_ += kAcknowledgeCycles;
       executeMain<kHl>(opcode);
       return;
     }

@@ -215,7 +215,8 @@ TEST(Z80Interrupts, EachModeAfterTheInstructionThatFollowsEi) {
       m.cpu.step();  // the instruction after EI runs first
       EXPECT_EQ(m.r().pc, 0x0104);
       const std::uint8_t r_before = m.r().r;
-      EXPECT_EQ(m.stepCycles(), mode.t_states + wait);
+      // The machine's M1 wait state adds nothing to the acknowledge.
+      EXPECT_EQ(m.stepCycles(), mode.t_states);
       EXPECT_EQ(m.r().pc, mode.target);
       EXPECT_EQ(m.stackWord(m.r().sp), 0x0104);
       EXPECT_FALSE(m.r().iff1);
@@ -269,7 +270,7 @@ TEST(Z80Interrupts, HaltFetchesNoOpsUntilTheInterrupt) {
     EXPECT_EQ(m.r().pc, 0x0201);
     EXPECT_EQ(m.r().r, 0x80 + 11);
     m.cpu.setInterruptLine(true);
-    EXPECT_EQ(m.stepCycles(), 13 + wait);
+    EXPECT_EQ(m.stepCycles(), 13);
     EXPECT_FALSE(m.r().halted);
     EXPECT_EQ(m.r().pc, 0x0038);
     EXPECT_EQ(m.stackWord(m.r().sp), 0x0201);
@@ -288,7 +289,7 @@ TEST(Z80Interrupts, RunThroughHaltStopsAtTheFirstBoundaryPastTheEnd) {
   m.cpu.setInterruptLine(true);
   m.cpu.run(1006);
   EXPECT_EQ(m.r().pc, 0x0038);
-  EXPECT_EQ(m.cpu.cycles(), 1005u + 14);
+  EXPECT_EQ(m.cpu.cycles(), 1005u + 13);
 }
 
 TEST(Z80Interrupts, NmiLeavesHaltKeepsIff2AndRetnGivesItBack) {

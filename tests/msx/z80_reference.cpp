@@ -129,17 +129,16 @@ int ReferenceZ80::step() {
   return total;
 }
 
-// z80ex counts no wait in an acknowledge or NMI cycle; the machine adds it to
-// every M1 cycle, so it is added here, to the whole and to each access.
+// z80ex counts no wait in an acknowledge or NMI cycle. The machine's M1 wait
+// falls within the acknowledge's own two, so an interrupt is as z80ex counts
+// it; an NMI's fetch takes the wait, added here to the whole and to each
+// access.
 int ReferenceZ80::interrupt() {
-  const std::size_t first = log.size();
   in_interrupt_ = true;
   t_before_opcode_ = 0;
   const int t = z80ex_int(cpu_);
   in_interrupt_ = false;
-  if (t == 0) return 0;
-  for (std::size_t i = first; i < log.size(); ++i) log[i].t_state += m1_wait_states_;
-  return t + m1_wait_states_;
+  return t;
 }
 
 int ReferenceZ80::nmi() {

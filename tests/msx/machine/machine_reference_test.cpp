@@ -41,17 +41,21 @@ std::vector<CartridgeRun> Runs() {
       {"machine_keyboard", 4}, {"machine_ppi", 4},        {"machine_sprites", 7},
       {"machine_frames", 4},   {"machine_plain8", 4},     {"machine_plain16", 4},
       {"machine_plain32", 4},  {"machine_ascii8", 4},     {"machine_ascii16", 4},
-      {"machine_konami", 4},   {"machine_konami_scc", 4},
+      {"machine_konami", 4},   {"machine_konami_scc", 4}, {"machine_halt", 6},
+      {"machine_spin", 6},
   };
-  // The video chip's cartridges, each a still picture by 4 s, but two: the
-  // one that changes registers in the middle of lines (openMSX shows a
-  // change from the middle of its line, our chip from a line's start; the
-  // video chip's own test of it leaves those lines out), and the frame
-  // flag's sweeps, whose records depend on the T-state at which C-BIOS
-  // starts the cartridge (the video chip's test replays openMSX's reads).
+  // The video chip's cartridges, each a still picture by 4 s (the frame
+  // flag's sweeps finish by 6 s), but the one that changes registers in the
+  // middle of lines: openMSX shows a change from the middle of its line, our
+  // chip from a line's start (the video chip's own test of it leaves those
+  // lines out).
   std::istringstream video(DUVO_VIDEO_CARTRIDGES);
   for (std::string name; std::getline(video, name, ',');) {
-    if (name != "video_timing" && name != "video_frame_flag") runs.push_back({name, 4});
+    if (name == "video_frame_flag") {
+      runs.push_back({name, 6});
+    } else if (name != "video_timing") {
+      runs.push_back({name, 4});
+    }
   }
   return runs;
 }
@@ -82,6 +86,7 @@ TEST_P(MachineAgainstOpenMsx, PictureRamAndVideoStateAgree) {
   ExpectSamePicture(*machine, *capture);
   // What the cartridge keeps: its mark of the end and its records.
   const MainRam& ram = machine->mainRam();
+  EXPECT_EQ(capture->ram[0xC000], 'V') << "the cartridge did not finish on openMSX";
   int differing = 0;
   for (int address = 0xC000; address < 0xC400; ++address) {
     if (ram[address] != capture->ram[address] && differing++ < 5) {
