@@ -64,6 +64,7 @@ std::optional<ProgramResult> RunOutsideProgram(const std::vector<std::string>& a
     options.error_output = error_output.programEnd();
     const std::optional<pid_t> child = StartOutsideProgram(arguments, options);
     error_output.started();
+    if (child) SetOutsideProgram(foreground ? -*child : *child);
     while (child) {
       int status = 0;
       // A program in Duvo's own group stops and continues along with it.
@@ -85,6 +86,7 @@ std::optional<ProgramResult> RunOutsideProgram(const std::vector<std::string>& a
         EndAsOnHangUp();
       }
     }
+    SetOutsideProgram(0);
     if (foreground) GiveForeground(getpgrp());
   }
   sigprocmask(SIG_SETMASK, &previous_mask, nullptr);

@@ -24,10 +24,12 @@ std::size_t g_restore_length = 0;
 volatile sig_atomic_t g_terminal_taken = 0;
 volatile sig_atomic_t g_resize_pending = 0;
 volatile sig_atomic_t g_continue_pending = 0;
+volatile sig_atomic_t g_outside_program = 0;
 
 constexpr std::array<int, 4> kEndingSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 void OnEndingSignal(int signal_number) {
+  if (g_outside_program != 0) kill(static_cast<pid_t>(g_outside_program), signal_number);
   if (g_terminal_taken) {
     WriteAll(STDOUT_FILENO, std::string_view(g_restore_sequence.data(), g_restore_length));
     tcsetattr(STDIN_FILENO, TCSADRAIN, &g_saved_modes);
@@ -54,6 +56,10 @@ void InstallHandler(int signal_number, void (*handler)(int)) {
 }
 
 }  // namespace
+
+void SetOutsideProgram(pid_t target) {
+  g_outside_program = target;
+}
 
 bool SaveTerminalModes() {
   return tcgetattr(STDIN_FILENO, &g_saved_modes) == 0;

@@ -32,6 +32,10 @@ void RemoveSignalHandlers(const SignalMasks& masks);
 // the terminal is taken.
 void SetRestoreSequence(std::string_view sequence);
 void MarkTerminalTaken(bool taken);
+// While an outside program runs, an ending signal is passed on to it (its
+// process group when it has one: a negative number; 0 for none) before Duvo
+// ends, so that it is not left running on a terminal given back to the shell.
+void SetOutsideProgram(pid_t target);
 bool TerminalTaken();
 void RestoreTerminalModes();
 

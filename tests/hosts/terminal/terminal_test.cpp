@@ -557,6 +557,41 @@ TEST_F(TerminalTest, InterruptsDuringAnOutsideProgramAreThatProgramsAlone) {
   }
 }
 
+// SIGTERM or SIGHUP sent to the program itself while an outside program
+// runs ends both: the outside program is not left running on the terminal
+// given back to the shell.
+TEST_F(TerminalTest, AnEndingSignalDuringAnOutsideProgramEndsThatProgramToo) {
+  const std::vector<std::pair<int, std::string>> cases = {{SIGTERM, "143"}, {SIGHUP, "129"}};
+  for (const auto& [signal_number, status] : cases) {
+    SCOPED_TRACE(strsignal(signal_number));
+    for (const char* name : {"status", "probe.pid", "outside.pid", "modes-after"}) {
+      fs::remove(folder_ / name);
+    }
+    auto pane = probe({"run", "echo $$ > outside.pid; echo outside running; exec sleep 600"});
+    ASSERT_TRUE(pane->waitForText("outside running"));
+    ASSERT_TRUE(pane->waitForFile("probe.pid"));
+    ASSERT_TRUE(pane->waitForFile("outside.pid"));
+    const pid_t outside_pid = std::stoi(pane->file("outside.pid"));
+    kill(std::stoi(pane->file("probe.pid")), signal_number);
+    ASSERT_TRUE(pane->waitForEnd());
+    EXPECT_EQ(pane->file("status"), status);
+    EXPECT_EQ(pane->file("modes-after"), pane->file("modes-before"));
+    // Gone, or a zombie its new parent has yet to reap.
+    const auto gone = [outside_pid] {
+      std::ifstream stat("/proc/" + std::to_string(outside_pid) + "/stat");
+      std::string pid, name, state;
+      return !(stat >> pid >> name >> state) || state == "Z";
+    };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!gone() && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const bool ended = gone();
+    if (!ended) kill(outside_pid, SIGKILL);
+    EXPECT_TRUE(ended) << "the outside program went on running";
+  }
+}
+
 // Ctrl+Z stops the outside program and the probe with it, as one job; once
 // the probe is continued, the program has the terminal again.
 TEST_F(TerminalTest, CtrlZDuringAnOutsideProgramStopsBothUntilContinued) {
