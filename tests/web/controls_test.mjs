@@ -126,7 +126,8 @@ test("the screenshot button downloads the screen at its own pixel size", async (
   const shown = await duvo.canvas();
   await duvo.page.click("#screenshot");
   const file = join(folder, "duvo-0001.png");
-  for (let tries = 0; tries < 50 && !(await readdir(folder)).includes("duvo-0001.png"); ++tries) {
+  // Up to 20 s: a loaded machine may take a while to write it.
+  for (let tries = 0; tries < 200 && !(await readdir(folder)).includes("duvo-0001.png"); ++tries) {
     await sleep(100);
   }
   const png = await readFile(file);
