@@ -9,12 +9,15 @@
 #define DUVO_WIDEN_BY_AVX2 1
 #endif
 
-// The loops over every pixel are made twice on x86-64, for AVX2 and for any
-// such processor; the program takes the one its processor has at its start.
+// The loops over every pixel are made three times on x86-64: for AVX-512
+// (x86-64-v4, twice AVX2's width), for AVX2 and for any such processor; the
+// program takes the one its processor has at its start. Every copy draws the
+// same pixels: the file is built without fused multiply-adds (which
+// x86-64-v4 has), so that the glow's floats round alike in all of them.
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-#define ForAnyOrAvx2 __attribute__((target_clones("avx2", "default")))
+#define ForAnyOrWideVectors __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #else
-#define ForAnyOrAvx2
+#define ForAnyOrWideVectors
 #endif
 
 namespace duvo {
@@ -59,10 +62,12 @@ const std::array<std::array<float, 256>, 3>& LightOfSignal() {
 }
 
 // Two rows of 0x00RRGGBB pixels mixed with their weights (in 1/128, together
-// at most 256), byte by byte, brighter than 255 held at 255.
-ForAnyOrAvx2 void MixRows(const std::uint8_t* upper, const std::uint8_t* lower,
-                          std::uint16_t upper_weight, std::uint16_t lower_weight, std::uint8_t* out,
-                          int bytes) {
+// at most 256), byte by byte, brighter than 255 held at 255. The loops are
+// made within each of the copies below, for its processor.
+[[gnu::always_inline]] inline void MixRowsLoop(const std::uint8_t* upper, const std::uint8_t* lower,
+                                               std::uint16_t upper_weight,
+                                               std::uint16_t lower_weight, std::uint8_t* out,
+                                               int bytes) {
   for (int i = 0; i < bytes; ++i) {
     const auto sum = static_cast<std::uint16_t>(upper[i] * upper_weight + lower[i] * lower_weight);
     const auto level = static_cast<std::uint16_t>(sum >> 7);
@@ -70,12 +75,32 @@ ForAnyOrAvx2 void MixRows(const std::uint8_t* upper, const std::uint8_t* lower,
   }
 }
 
-ForAnyOrAvx2 void LightRow(const std::uint8_t* row, std::uint16_t weight, std::uint8_t* out,
-                           int bytes) {
+[[gnu::always_inline]] inline void LightRowLoop(const std::uint8_t* row, std::uint16_t weight,
+                                                std::uint8_t* out, int bytes) {
   for (int i = 0; i < bytes; ++i) {
     const auto level = static_cast<std::uint16_t>(static_cast<std::uint16_t>(row[i] * weight) >> 7);
     out[i] = static_cast<std::uint8_t>(level > 255 ? 255 : level);
   }
+}
+
+ForAnyOrWideVectors void MixRowsWide(const std::uint8_t* upper, const std::uint8_t* lower,
+                                     std::uint16_t upper_weight, std::uint16_t lower_weight,
+                                     std::uint8_t* out, int bytes) {
+  MixRowsLoop(upper, lower, upper_weight, lower_weight, out, bytes);
+}
+
+void MixRowsPlain(const std::uint8_t* upper, const std::uint8_t* lower, std::uint16_t upper_weight,
+                  std::uint16_t lower_weight, std::uint8_t* out, int bytes) {
+  MixRowsLoop(upper, lower, upper_weight, lower_weight, out, bytes);
+}
+
+ForAnyOrWideVectors void LightRowWide(const std::uint8_t* row, std::uint16_t weight,
+                                      std::uint8_t* out, int bytes) {
+  LightRowLoop(row, weight, out, bytes);
+}
+
+void LightRowPlain(const std::uint8_t* row, std::uint16_t weight, std::uint8_t* out, int bytes) {
+  LightRowLoop(row, weight, out, bytes);
 }
 
 // Each window pixel of a row between the two picture pixels either side of
@@ -145,19 +170,22 @@ void PickRow(const std::uint32_t* picture_row, const std::int32_t* picks, std::u
 // One channel of a row lit: each pixel's own light and the glow of its
 // neighbours (emitted has reach pixels of darkness before and after the
 // row), as 8-bit levels. The reach is a constant, so that the taps unroll
-// and the pixels go several at a time.
+// and the pixels go several at a time; it is made within each of GlowRow's
+// copies.
 template <int kReach>
-void GlowRowReaching(const float* emitted, const float* weights, std::uint8_t* levels, int width) {
+[[gnu::always_inline]] inline void GlowRowReaching(const float* emitted, const float* weights,
+                                                   std::uint8_t* levels, int width) {
   for (int k = 0; k < width; ++k) {
-    float glow = 0;
-    for (int tap = 0; tap <= 2 * kReach; ++tap) glow += weights[tap] * emitted[k + tap];
+    // From the first tap's light rather than from 0: the same sum, as no light is below 0.
+    float glow = weights[0] * emitted[k];
+    for (int tap = 1; tap <= 2 * kReach; ++tap) glow += weights[tap] * emitted[k + tap];
     const float lit = (emitted[k + kReach] + kGlowLight * glow) * (1 / (1 + kGlowLight));
     levels[k] = static_cast<std::uint8_t>(std::min(lit * 255.0f + 0.5f, 255.0f));
   }
 }
 
-ForAnyOrAvx2 void GlowRow(const float* emitted, const float* weights, int reach,
-                          std::uint8_t* levels, int width) {
+[[gnu::always_inline]] inline void GlowRowLoop(const float* emitted, const float* weights,
+                                               int reach, std::uint8_t* levels, int width) {
   switch (reach) {
     case 1:
       return GlowRowReaching<1>(emitted, weights, levels, width);
@@ -176,6 +204,16 @@ ForAnyOrAvx2 void GlowRow(const float* emitted, const float* weights, int reach,
     default:
       return GlowRowReaching<8>(emitted, weights, levels, width);
   }
+}
+
+ForAnyOrWideVectors void GlowRowWide(const float* emitted, const float* weights, int reach,
+                                     std::uint8_t* levels, int width) {
+  GlowRowLoop(emitted, weights, reach, levels, width);
+}
+
+void GlowRowPlain(const float* emitted, const float* weights, int reach, std::uint8_t* levels,
+                  int width) {
+  GlowRowLoop(emitted, weights, reach, levels, width);
 }
 
 double BeamProfile(double distance) {
@@ -330,7 +368,8 @@ void MonitorLook::layOut(const RgbPicture& picture, const PictureRect& rect) {
   eight_offsets_.clear();
   eight_shares_.clear();
 #ifdef DUVO_WIDEN_BY_AVX2
-  if (picks_.empty() && __builtin_cpu_supports("avx2")) {
+  if (picks_.empty() && instructions_ == LookInstructions::Widest &&
+      __builtin_cpu_supports("avx2")) {
     const std::size_t blocks = lefts_.size() / 8;
     bool close = true;
     for (std::size_t block = 0; block < blocks && close; ++block) {
@@ -408,6 +447,8 @@ void MonitorLook::layOut(const RgbPicture& picture, const PictureRect& rect) {
                    0);
   drawn_rows_.assign(static_cast<std::size_t>(picture.width) * picture.height, 0);
   row_known_.assign(static_cast<std::size_t>(picture.height), false);
+  emitted_.assign((static_cast<std::size_t>(picture.width) + 2 * taps) * 3, 0.0f);
+  rows_to_light_.assign(static_cast<std::size_t>(picture.height), false);
 }
 
 // A picture row as the tube lights it: each pixel's light through the
@@ -425,19 +466,23 @@ void MonitorLook::widenRow(const RgbPicture& picture, int row) {
     return;
   }
   const auto& light = LightOfSignal();
-  // One channel after another, with reach pixels of darkness either side.
-  emitted_.assign(padded * 3, 0.0f);
+  // One channel after another, with reach pixels of darkness either side
+  // (laid out once, never written).
+  float* red = emitted_.data() + reach;
+  float* green = red + padded;
+  float* blue = green + padded;
   for (std::size_t k = 0; k < width; ++k) {
     const std::uint32_t colour = in[k];
-    emitted_[reach + k] = light[0][(colour >> 16) & 0xFF];
-    emitted_[padded + reach + k] = light[1][(colour >> 8) & 0xFF];
-    emitted_[2 * padded + reach + k] = light[2][colour & 0xFF];
+    red[k] = light[0][(colour >> 16) & 0xFF];
+    green[k] = light[1][(colour >> 8) & 0xFF];
+    blue[k] = light[2][colour & 0xFF];
   }
   levels_.resize(width * 3);
   for (std::size_t channel = 0; channel < 3; ++channel) {
-    GlowRow(emitted_.data() + channel * padded, glow_weights_.data(),
-            static_cast<int>(glow_weights_.size() / 2), levels_.data() + channel * width,
-            static_cast<int>(width));
+    (instructions_ == LookInstructions::Widest ? GlowRowWide : GlowRowPlain)(
+        emitted_.data() + channel * padded, glow_weights_.data(),
+        static_cast<int>(glow_weights_.size() / 2), levels_.data() + channel * width,
+        static_cast<int>(width));
   }
   glowing_.resize(width);
   for (std::size_t k = 0; k < width; ++k) {
@@ -474,32 +519,52 @@ void MonitorLook::drawVga(const RgbPicture& picture, const PixelSurface& surface
   for (int row = 0; row < picture.height; ++row) {
     const std::uint32_t* in = picture.pixels + static_cast<std::size_t>(row) * width;
     std::uint32_t* kept = drawn_rows_.data() + static_cast<std::size_t>(row) * width;
-    if (row_known_[static_cast<std::size_t>(row)] && std::memcmp(in, kept, width * 4) == 0) {
-      continue;
+    const bool changed =
+        !row_known_[static_cast<std::size_t>(row)] || std::memcmp(in, kept, width * 4) != 0;
+    rows_to_light_[static_cast<std::size_t>(row)] = changed;
+    if (changed) {
+      std::memcpy(kept, in, width * 4);
+      row_known_[static_cast<std::size_t>(row)] = true;
     }
-    std::memcpy(kept, in, width * 4);
-    row_known_[static_cast<std::size_t>(row)] = true;
+  }
+  // Each changed row is lit just before the first window row that takes its
+  // light, so that the mix below finds it still in the cache.
+  next_row_to_light_ = 0;
+  const int bytes = rect.width * 4;
+  const bool wide = instructions_ == LookInstructions::Widest;
+  for (int y = 0; y < rect.height; ++y) {
+    const Row& lit = rows_[static_cast<std::size_t>(y)];
+    lightRowsUpTo(picture, lit.lower_weight == 0 ? lit.upper : lit.upper + 1);
+    auto* out = reinterpret_cast<std::uint8_t*>(
+        surface.pixels + static_cast<std::ptrdiff_t>(rect.y + y) * surface.pitch + rect.x);
+    const auto* upper = reinterpret_cast<const std::uint8_t*>(
+        lit_rows_.data() + static_cast<std::size_t>(lit.upper) * lefts_.size());
+    if (lit.lower_weight == 0) {
+      (wide ? LightRowWide : LightRowPlain)(upper, static_cast<std::uint16_t>(lit.upper_weight),
+                                            out, bytes);
+    } else {
+      (wide ? MixRowsWide : MixRowsPlain)(upper, upper + bytes,
+                                          static_cast<std::uint16_t>(lit.upper_weight),
+                                          static_cast<std::uint16_t>(lit.lower_weight), out, bytes);
+    }
+  }
+  // The rows no window row takes are kept lit for the next frame all the same.
+  lightRowsUpTo(picture, picture.height - 1);
+}
+
+void MonitorLook::lightRowsUpTo(const RgbPicture& picture, int last) {
+  const auto width = static_cast<std::size_t>(picture.width);
+  for (; next_row_to_light_ <= last; ++next_row_to_light_) {
+    const int row = next_row_to_light_;
+    if (!rows_to_light_[static_cast<std::size_t>(row)]) continue;
     // A row like the one above it (a blank line, a bar) is lit alike.
+    const std::uint32_t* in = picture.pixels + static_cast<std::size_t>(row) * width;
     if (row > 0 && std::memcmp(in, in - width, width * 4) == 0) {
       std::uint32_t* lit = lit_rows_.data() + static_cast<std::size_t>(row) * lefts_.size();
       std::memcpy(lit, lit - lefts_.size(), lefts_.size() * 4);
       continue;
     }
     widenRow(picture, row);
-  }
-  const int bytes = rect.width * 4;
-  for (int y = 0; y < rect.height; ++y) {
-    const Row& lit = rows_[static_cast<std::size_t>(y)];
-    auto* out = reinterpret_cast<std::uint8_t*>(
-        surface.pixels + static_cast<std::ptrdiff_t>(rect.y + y) * surface.pitch + rect.x);
-    const auto* upper = reinterpret_cast<const std::uint8_t*>(
-        lit_rows_.data() + static_cast<std::size_t>(lit.upper) * lefts_.size());
-    if (lit.lower_weight == 0) {
-      LightRow(upper, static_cast<std::uint16_t>(lit.upper_weight), out, bytes);
-    } else {
-      MixRows(upper, upper + bytes, static_cast<std::uint16_t>(lit.upper_weight),
-              static_cast<std::uint16_t>(lit.lower_weight), out, bytes);
-    }
   }
 }
 

@@ -47,11 +47,18 @@ struct PixelSurface {
 // drew its 200-line modes; 350, 400 and 480 rows are drawn as they are.
 int ScanLinesOf(int picture_rows);
 
+// Which instructions the look's loops take: the widest the processor has,
+// or only those every processor has. Both draw the same pixels.
+enum class LookInstructions { Widest, Plain };
+
 // Draws pictures in a look. It keeps what it worked out for the last
 // picture's size and the rows it drew, so that a frame that changes a few
 // rows costs little more than copying the others.
 class MonitorLook {
  public:
+  explicit MonitorLook(LookInstructions instructions = LookInstructions::Widest)
+      : instructions_(instructions) {}
+
   // The whole surface: the picture in its 4:3 middle, black around it. The
   // black is drawn once on the same surface, until forgetSurface.
   void drawWhole(Look look, const RgbPicture& picture, const PixelSurface& surface);
@@ -71,7 +78,11 @@ class MonitorLook {
   void drawVga(const RgbPicture& picture, const PixelSurface& surface, const PictureRect& rect);
   void layOut(const RgbPicture& picture, const PictureRect& rect);
   void widenRow(const RgbPicture& picture, int row);
+  // Lights the changed rows from next_row_to_light_ to last, in order (a
+  // row like the one above it takes that one's light).
+  void lightRowsUpTo(const RgbPicture& picture, int last);
 
+  LookInstructions instructions_;
   PixelSurface black_surface_;  // the surface whose black around the picture stands drawn
 
   // What layOut worked out, for this picture size and rect size.
@@ -94,6 +105,8 @@ class MonitorLook {
   std::vector<std::uint32_t> lit_rows_;
   std::vector<std::uint32_t> drawn_rows_;
   std::vector<bool> row_known_;
+  std::vector<bool> rows_to_light_;  // in this frame: the rows that changed
+  int next_row_to_light_ = 0;
   // The light of a row at the picture's width, one channel after another.
   std::vector<float> emitted_;
   std::vector<std::uint8_t> levels_;

@@ -231,6 +231,56 @@ TEST(MonitorLookTest, AFrameThatChangesSomeRowsLooksAsIfDrawnAfresh) {
   }
 }
 
+TEST(MonitorLookTest, TheWidestInstructionsDrawThePixelsThePlainLoopsDraw) {
+  struct Case {
+    std::string name;
+    int picture_width, picture_height, window_width, window_height;
+  };
+  const std::vector<Case> cases = {
+      {"text at 1920x1080", 640, 400, 1920, 1080},
+      {"mode 8 at 1920x1080", 640, 200, 1920, 1080},
+      {"mode 9 at 1920x1080", 640, 350, 1920, 1080},
+      {"mode 12 at 1920x1080", 640, 480, 1920, 1080},
+      {"mode 13 at 1920x1080", 320, 200, 1920, 1080},
+      {"320x240 at 1920x1080", 320, 240, 1920, 1080},
+      {"mode 12 at twice its size: whole pixels", 640, 480, 1280, 960},
+      {"text narrower than the picture", 640, 400, 533, 400},
+      {"mode 13 at odd sizes", 320, 200, 1001, 757},
+      {"text at a size that ends the rows off the vectors' width", 640, 400, 1366, 768},
+  };
+  // Every level of every channel somewhere, with edges, runs and black rows.
+  const auto paint = [](int width, int height) {
+    Picture picture(width, height, 0xFF000000);
+    for (int y = 0; y < height; ++y) {
+      if (y % 11 == 5) continue;
+      for (int x = 0; x < width; ++x) {
+        const auto level = static_cast<std::uint32_t>((x * 7 + y * 13) & 0xFF);
+        const std::uint32_t colour =
+            (x / 5 + y / 3) % 4 == 0 ? 0xFFFFFFFF : 0xFF000000 | level << 16 | (255 - level) << 8;
+        picture.set(x, y, colour | static_cast<std::uint32_t>((x * y) & 0xFF));
+      }
+    }
+    return picture;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Picture picture = paint(c.picture_width, c.picture_height);
+    Window widest(c.window_width, c.window_height);
+    Window plain(c.window_width, c.window_height);
+    MonitorLook(LookInstructions::Widest).drawWhole(Look::Vga, picture.view(), widest.surface());
+    MonitorLook(LookInstructions::Plain).drawWhole(Look::Vga, picture.view(), plain.surface());
+    ASSERT_EQ(widest.pixels.size(), plain.pixels.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < plain.pixels.size(); ++i)
+      differing += widest.pixels[i] != plain.pixels[i];
+    EXPECT_EQ(differing, 0u);
+    // Not all black: the picture's light reached the window.
+    EXPECT_GT(std::count_if(plain.pixels.begin(), plain.pixels.end(),
+                            [](std::uint32_t colour) { return (colour & 0xFFFFFF) > 0x101010; }),
+              c.window_width * c.window_height / 10);
+  }
+}
+
 TEST(MonitorLookTest, LooksByName) {
   EXPECT_EQ(LookNamed("vga"), Look::Vga);
   EXPECT_EQ(LookNamed("sharp"), Look::Sharp);
