@@ -252,6 +252,15 @@ class Pane {
     return TrimRight(FileContents(folder_ / name));
   }
 
+  // After the program ended: the terminal's modes as the shell had them, the
+  // main screen, the cursor shown, the cursor keys in normal mode.
+  void expectGivenBack() const {
+    EXPECT_EQ(file("modes-after"), file("modes-before"));
+    EXPECT_EQ(format("#{alternate_on}"), "0");
+    EXPECT_EQ(format("#{cursor_flag}"), "1");
+    EXPECT_EQ(format("#{keypad_cursor_flag}"), "0");
+  }
+
  private:
   fs::path folder_;
   std::string socket_;
@@ -492,10 +501,7 @@ TEST_F(TerminalTest, TheTerminalIsGivenBackOnEveryEnd) {
     c.end(*pane, pid);
     ASSERT_TRUE(pane->waitForEnd());
     EXPECT_EQ(pane->file("status"), c.status);
-    EXPECT_EQ(pane->file("modes-after"), pane->file("modes-before"));
-    EXPECT_EQ(pane->format("#{alternate_on}"), "0");
-    EXPECT_EQ(pane->format("#{cursor_flag}"), "1");
-    EXPECT_EQ(pane->format("#{keypad_cursor_flag}"), "0");
+    pane->expectGivenBack();
     if (c.status == "1") {
       EXPECT_EQ(pane->file("stderr.txt"), "Probe failure");
     }
@@ -952,10 +958,7 @@ TEST_F(TerminalTest, TheMachineShowsAHeldKeyAndTheTerminalComesBack) {
   pane->keys("Enter");
   ASSERT_TRUE(pane->waitForEnd());
   EXPECT_EQ(pane->file("status"), "0");
-  EXPECT_EQ(pane->file("modes-after"), pane->file("modes-before"));
-  EXPECT_EQ(pane->format("#{alternate_on}"), "0");
-  EXPECT_EQ(pane->format("#{cursor_flag}"), "1");
-  EXPECT_EQ(pane->format("#{keypad_cursor_flag}"), "0");
+  pane->expectGivenBack();
 }
 
 // Without a display and without a terminal there is nowhere to run.
@@ -1151,9 +1154,7 @@ TEST_F(DuvoInTerminalTest, QuitShowsTheFarewellAndGivesTheTerminalBack) {
   pane->keys("Enter");
   ASSERT_TRUE(pane->waitForEnd());
   EXPECT_EQ(pane->file("status"), "0");
-  EXPECT_EQ(pane->file("modes-after"), pane->file("modes-before"));
-  EXPECT_EQ(pane->format("#{alternate_on}"), "0");
-  EXPECT_EQ(pane->format("#{cursor_flag}"), "1");
+  pane->expectGivenBack();
 }
 
 }  // namespace
